@@ -1,0 +1,20 @@
+# Warning and sanitizer settings, kept on interface targets that every kw target links privately
+# (never in global flags, so a project that adds this one as a subdirectory keeps its own).
+
+add_library(kw_warnings INTERFACE)
+target_compile_options(kw_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wformat=2 -Wimplicit-fallthrough -Wmissing-declarations
+  $<$<BOOL:${KW_WERROR}>:-Werror>)
+
+add_library(kw_sanitize INTERFACE)
+if(KW_SANITIZE)
+  target_compile_options(kw_sanitize INTERFACE
+    -fsanitize=${KW_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(kw_sanitize INTERFACE -fsanitize=${KW_SANITIZE})
+endif()
+
+# kw_target_defaults(<target>): the project's warnings and sanitizers for one target.
+function(kw_target_defaults target)
+  target_link_libraries(${target} PRIVATE kw_warnings kw_sanitize)
+endfunction()

@@ -1,0 +1,13 @@
+# Test helpers: one GoogleTest executable per test folder, its cases discovered by CTest.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# kw_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+function(kw_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  kw_target_defaults(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "KW_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
