@@ -9,11 +9,17 @@
 //   buf.Append("def", -1);          // data "abcdef", length 6
 //   buf.Set(100);                   // cleared, at least 100 usable bytes, length 0
 //
-// Bytes above 127 and embedded zero bytes are kept as they are by Append; Set(text, count)
-// copies like strncpy (it stops at the text's first zero byte and zero-fills up to count).
-// Errors: nothing raises; Set(size) returns 0 when no block could be had.
+// Bytes above 127 are ordinary bytes everywhere. Embedded zero bytes are kept as they are by
+// Append; Set(text, count) copies like strncpy (it stops at the text's first zero byte and
+// zero-fills up to count). A negative count stands for the text's own zero-terminated length.
+// The text given to Set or Append may lie inside this buffer's own block.
+// Every block comes from array new and goes with array delete.
+// Errors: nothing raises. Set(size) returns 0 when no block could be had; Set(text, count) then
+// leaves the buffer empty without a block, and an Append that cannot get its block (or would
+// exceed 2^31 - 1 bytes) leaves the buffer as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,40 +31,56 @@ class TKwBuf {
 
   // Empty buffer: length 0, capacity 10.
   TKwBuf();
-  // Holds a copy of the zero-terminated text (null: empty, with 1024 bytes reserved).
+  // Holds a copy of the zero-terminated text; null or "" gives an empty buffer with 1024 bytes
+  // reserved (Set(text, -1)).
   explicit TKwBuf(const char* text);
-  // Holds a copy of the text's bytes, its length taken from the string object.
+  // Set(text): the string's bytes up to its first zero byte, length the string's length.
   explicit TKwBuf(const std::string& text);
-  // Empty buffer with at least `size` usable bytes (0 or less reserves 1024).
+  // Empty buffer with at least `size` usable bytes (0 or less reserves 1024; at least 10).
   explicit TKwBuf(int size);
   ~TKwBuf();
 
   TKwBuf(const TKwBuf&) = delete;
   TKwBuf& operator=(const TKwBuf&) = delete;
+  // Takes over other's block; other is left without a block (as after Free).
   TKwBuf(TKwBuf&& other) noexcept;
   TKwBuf& operator=(TKwBuf&& other) noexcept;
 
   // length 0, capacity 10, a new 20-byte block whose first byte is 0. Does not release an
-  // earlier block (the constructors call it first).
+  // earlier block (the constructors call it first). Without a block: data null, capacity 0.
   void Init();
-  // Releases the block: data null, length 0, capacity 0.
+  // Releases the block: data null, length 0, capacity 0. Harmless when there is no block.
   void Free();
 
   // Clears and reserves: a negative size counts as 0 and 0 becomes 1024. Reallocates only when
   // the capacity is smaller (never shrinks), then zero-fills capacity + 10 bytes and sets length
-  // 0. Returns 1, or 0 when no block could be allocated (capacity and length then 0).
+  // 0. Returns 1, or 0 when no block could be allocated (data null, capacity and length 0).
   int Set(int size);
   // Replaces the content: count 0 for a null text, a negative count means the text's length.
-  // length becomes count even when the text is shorter (strncpy semantics); data[count] is 0.
+  // Reserves with Set(count) (so a count of 0 reserves 1024), then copies at most count bytes,
+  // stopping at the text's first zero byte; length becomes count even when the text is shorter,
+  // the rest up to count being zero bytes, and data[count] is 0.
   void Set(const char* text, int count);
-  // Replaces the content with the string's bytes and length.
+  // Set(characters, size): bytes after an embedded zero byte come out as zero bytes.
   void Set(const std::string& text);
 
-  // Appends exactly count bytes (zero bytes included; null text: 0; negative: its length).
-  // Grows to the exact new length when the capacity is short.
+  // Appends exactly count bytes, zero bytes included (null text: 0; negative: its length; 0:
+  // nothing changes). Grows to the exact new length when the capacity is short (capacity then
+  // equals the new length); data[length] is 0 afterwards.
   void Append(const char* text, int count);
+  // Append(characters, size), embedded zero bytes included.
   void Append(const std::string& text);
 
-  // The block (`data`).
+  // The block (`data`); null without a block.
   char* Get() const { return data; }
+
+ private:
+  // Every block is allocated through this one seam (array new, nothrow by default), so that the
+  // paths taken when no block can be had are testable. Null means no block.
+  using AllocFn = char* (*)(std::size_t bytes);
+  static AllocFn allocBlock;
+  friend struct TKwBufAllocSeam;  // lets tests replace allocBlock
+
+  // True when p points into the current block.
+  bool inBlock(const char* p) const;
 };
