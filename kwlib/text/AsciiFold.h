@@ -1,0 +1,23 @@
+// Comparison and search that fold only the ASCII letters a-z to A-Z, as the C run-time's
+// strnicmp does; every other byte, those above 127 included, compares exactly.
+//
+//   AsciiCompareNoCase("abc", "ABD", 3);          // < 0
+//   FindNoCase("xxAbC", 5, "abc", 3);              // points at "AbC"
+//
+// Used inside the text routines of this folder. Errors: none; null results mean "not found".
+#pragma once
+
+#include <cstddef>
+
+// 'a'..'z' to 'A'..'Z'; any other byte unchanged.
+constexpr unsigned char AsciiFold(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 0x20) : c;
+}
+
+// strnicmp: compares at most n bytes of a and b, folding a-z, and stops early where both end
+// (a zero byte in both); a string that ends first is the smaller. Returns <0, 0 or >0.
+int AsciiCompareNoCase(const char* a, const char* b, std::size_t n);
+
+// The first place in the size bytes at text where the m bytes of pattern follow, folding a-z;
+// null when there is none. An empty pattern is found at text. Zero bytes are ordinary bytes.
+const char* FindNoCase(const char* text, std::size_t size, const char* pattern, std::size_t m);

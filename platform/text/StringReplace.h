@@ -1,0 +1,58 @@
+// StringReplace: the platform's string replace operation, with its flags rfReplaceAll and
+// rfIgnoreCase, aware of the two-byte characters of the current ANSI code page.
+//
+//   StringReplace("a-b-c", "-", "+", rfReplaceAll);                  // "a+b+c"
+//   StringReplace("a-b-c", "-", "+", TReplaceFlags());               // "a+b-c"
+//   StringReplace("ABC abc", "abc", "x", rfReplaceAll | rfIgnoreCase);  // "x x"
+//
+// Scanning goes left to right over the source. An occurrence is a place where the bytes equal the
+// pattern and that does not begin on the second byte of a two-byte character (a lead byte of the
+// current code page and the byte after it, whatever that byte is, counted from the start of the
+// source); an occurrence may end on a lead byte. Occurrences never overlap and the replacement is
+// never searched again. With rfIgnoreCase the search runs over upper-cased copies of the source
+// and the pattern (AnsiUpperCase, so trail bytes are never changed) while the result is copied
+// from the source, so whatever is not replaced keeps its case.
+// Texts are counted byte strings: zero bytes and bytes above 127 are ordinary bytes. An empty
+// source gives an empty text; an empty pattern gives the source unchanged.
+// Errors: nothing raises except std::bad_alloc when the result cannot be allocated.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum TReplaceFlag : unsigned {
+  rfReplaceAll = 1u << 0,  // every occurrence, not only the first
+  rfIgnoreCase = 1u << 1,  // compare upper-cased copies
+};
+
+// A set of TReplaceFlag values; the empty set replaces the first occurrence, comparing exactly.
+class TReplaceFlags {
+ public:
+  constexpr TReplaceFlags() = default;
+  constexpr TReplaceFlags(TReplaceFlag flag) : bits_(flag) {}  // NOLINT: a flag is a set of one
+
+  constexpr bool Contains(TReplaceFlag flag) const { return (bits_ & flag) != 0; }
+  // Adds a flag, in the platform's set notation: TReplaceFlags() << rfReplaceAll.
+  constexpr TReplaceFlags& operator<<(TReplaceFlag flag) {
+    bits_ |= flag;
+    return *this;
+  }
+  constexpr TReplaceFlags operator|(TReplaceFlags other) const {
+    TReplaceFlags both;
+    both.bits_ = bits_ | other.bits_;
+    return both;
+  }
+  constexpr bool operator==(const TReplaceFlags&) const = default;
+
+ private:
+  unsigned bits_ = 0;
+};
+
+constexpr TReplaceFlags operator|(TReplaceFlag a, TReplaceFlag b) {
+  return TReplaceFlags(a) | TReplaceFlags(b);
+}
+
+// Replaces the first occurrence of oldPattern in source by newPattern, or every occurrence with
+// rfReplaceAll, as described above. Runs in time linear in the source (plus the output).
+std::string StringReplace(std::string_view source, std::string_view oldPattern,
+                          std::string_view newPattern, TReplaceFlags flags);
