@@ -1,0 +1,484 @@
+// Tests of TRegistry over a store in a temporary folder: the registration's key path and values,
+// path rules, names without case, value types, access rights, the two roots, code pages, what a
+// hand-written file keeps, a corrupt file left alone, and where the store lives.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RegistryTestSupport.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+using kwregtest::ReadFileBytes;
+using kwregtest::TempStore;
+using kwregtest::WriteFileBytes;
+
+// Runs fn, which must raise ERegistryException with exactly this message.
+template <class Fn>
+void ExpectRegistryError(Fn fn, const std::string& message) {
+  try {
+    fn();
+    ADD_FAILURE() << "no ERegistryException; expected \"" << message << "\"";
+  } catch (const ERegistryException& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+}
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetACP(1252); }
+  void TearDown() override { SetACP(0); }
+
+  TempStore store_;
+};
+
+TEST_F(RegistryTest, RegistrationWritesTheSearchScopeEntry) {
+  {
+    TRegistry reg;
+    EXPECT_EQ(reg.RootKey(), HKEY_CURRENT_USER);
+    EXPECT_EQ(reg.Access(), KEY_ALL_ACCESS);
+    for (const char* step : {"SOFTWARE", "Microsoft", "Internet Explorer", "SearchScopes"}) {
+      EXPECT_TRUE(reg.OpenKey(step, true)) << step;
+    }
+    ASSERT_TRUE(reg.OpenKey("{DAUM-0001}", true));
+    EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\{DAUM-0001}");
+    reg.WriteString("DisplayName", "daum");
+    reg.WriteString("URL", "https://search.example/?q={searchTerms}");
+    reg.WriteInteger("ShowSearchSuggestions", 1);
+    reg.WriteInteger("Codepage", 65001);
+    reg.WriteInteger("SortIndex", -1);
+    reg.CloseKey();
+    EXPECT_EQ(reg.CurrentPath(), "");
+  }
+  const std::string expected =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\{DAUM-0001}]\n"
+      "\"DisplayName\"=\"daum\"\n"
+      "\"URL\"=\"https://search.example/?q={searchTerms}\"\n"
+      "\"ShowSearchSuggestions\"=dword:00000001\n"
+      "\"Codepage\"=dword:0000fde9\n"
+      "\"SortIndex\"=dword:ffffffff\n\n";
+  EXPECT_EQ(ReadFileBytes(store_.UserFile()), expected);
+
+  // A second registration leaves the same file.
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes", true));
+    ASSERT_TRUE(reg.OpenKey("{DAUM-0001}", true));
+    reg.WriteString("DisplayName", "daum");
+    reg.WriteString("URL", "https://search.example/?q={searchTerms}");
+    reg.WriteInteger("ShowSearchSuggestions", 1);
+    reg.WriteInteger("Codepage", 65001);
+    reg.WriteInteger("SortIndex", -1);
+  }  // destruction commits
+  EXPECT_EQ(ReadFileBytes(store_.UserFile()), expected);
+
+  TRegistry reader;
+  ASSERT_TRUE(reader.OpenKey("\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\{DAUM-0001}", false));
+  EXPECT_EQ(reader.ReadString("URL"), "https://search.example/?q={searchTerms}");
+  EXPECT_EQ(reader.ReadInteger("SortIndex"), -1);
+  EXPECT_EQ(reader.ReadInteger("Codepage"), 65001);
+}
+
+TEST_F(RegistryTest, PathRules) {
+  {
+    TRegistry setup;
+    ASSERT_TRUE(setup.OpenKey("SOFTWARE\\Microsoft", true));  // creates both
+    ASSERT_TRUE(setup.OpenKey("\\A\\B", true));
+  }
+  struct Row {
+    const char* first;   // opened first (nullptr: nothing open)
+    std::string key;
+    bool canCreate;
+    bool ok;
+    const char* path;    // CurrentPath afterwards
+  };
+  const std::vector<Row> rows = {
+      {nullptr, "SOFTWARE\\Microsoft", false, true, "SOFTWARE\\Microsoft"},
+      {nullptr, "\\SOFTWARE\\Microsoft", false, true, "SOFTWARE\\Microsoft"},
+      {nullptr, "SOFTWARE\\Microsoft\\", false, true, "SOFTWARE\\Microsoft"},
+      {nullptr, "", false, true, ""},  // the root key itself
+      {nullptr, "\\", false, true, ""},
+      {nullptr, "Missing", false, false, ""},
+      {"SOFTWARE", "Microsoft", false, true, "SOFTWARE\\Microsoft"},
+      {"SOFTWARE", "", false, true, "SOFTWARE"},         // reopens the current key
+      {"SOFTWARE", "\\A", false, true, "A"},             // from the root
+      {"SOFTWARE", "A", false, false, "SOFTWARE"},       // relative: SOFTWARE\A is missing
+      {"SOFTWARE", "Microsoft\\\\X", true, false, "SOFTWARE"},
+      {"SOFTWARE", "\\\\", true, false, "SOFTWARE"},
+      {"SOFTWARE", "a\tb", true, false, "SOFTWARE"},
+      {"SOFTWARE", std::string("A\0B", 3), true, false, "SOFTWARE"},
+      {"A", "b", false, true, "A\\B"},                   // case as created
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.key);
+    TRegistry reg;
+    if (row.first != nullptr) {
+      ASSERT_TRUE(reg.OpenKey(row.first, false));
+    }
+    EXPECT_EQ(reg.KeyExists(row.key), row.ok && !row.canCreate);
+    EXPECT_EQ(reg.OpenKey(row.key, row.canCreate), row.ok);
+    EXPECT_EQ(reg.CurrentPath(), row.path);
+  }
+  // None of the refused paths left a key behind.
+  TRegistry reg;
+  EXPECT_FALSE(reg.KeyExists("SOFTWARE\\Microsoft\\X"));
+  EXPECT_FALSE(reg.KeyExists("Missing"));
+  EXPECT_EQ(reg.OpenKey("Missing", true), true);  // with create it is made
+  reg.CloseKey();
+  EXPECT_TRUE(reg.KeyExists("Missing"));
+}
+
+TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Microsoft", true));
+    reg.WriteString("DisplayName", "first");
+    reg.WriteString("", "default");
+  }
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("software\\MICROSOFT", false));
+    EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Microsoft");
+    EXPECT_TRUE(reg.ValueExists("DISPLAYNAME"));
+    EXPECT_EQ(reg.ReadString("displayname"), "first");
+    reg.WriteString("DISPLAYNAME", "second");
+    EXPECT_EQ(reg.ReadString("DisplayName"), "second");  // this object sees its own write
+    ASSERT_TRUE(reg.OpenKey("\\software\\microsoft\\NewKey", true));
+    reg.WriteInteger("Count", 1);
+    reg.WriteInteger("COUNT", 2);
+  }
+  const std::string text = ReadFileBytes(store_.UserFile());
+  kwreg::RegHive hive = kwregtest::ParseUserHive(text);
+  EXPECT_EQ(hive.KeyCount(), 4u) << text;
+  EXPECT_EQ(kwregtest::ValueIn(hive, "SOFTWARE\\Microsoft", "displayname"),
+            kwreg::RegValue::Text("DisplayName", "second"));
+  EXPECT_EQ(kwregtest::ValueIn(hive, "SOFTWARE\\Microsoft", ""), kwreg::RegValue::Text("", "default"));
+  EXPECT_EQ(hive.FindKey("software\\microsoft\\newkey")->path, "SOFTWARE\\Microsoft\\NewKey");
+  EXPECT_EQ(kwregtest::ValueIn(hive, "SOFTWARE\\Microsoft\\NewKey", "count"),
+            kwreg::RegValue::Dword("Count", 2));
+}
+
+TEST_F(RegistryTest, ValueTypesAndMissingValues) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("K", true));
+  reg.WriteString("Text", "abc");
+  reg.WriteInteger("Number", 0x7FFFFFFF);
+  reg.WriteInteger("Min", INT32_MIN);
+  EXPECT_EQ(reg.ReadString("Missing"), "");
+  EXPECT_FALSE(reg.ValueExists("Missing"));
+  ExpectRegistryError([&] { reg.ReadInteger("Missing"); }, "Failed to get data for 'Missing'");
+  ExpectRegistryError([&] { reg.ReadInteger("Text"); }, "Invalid data type for 'Text'");
+  ExpectRegistryError([&] { reg.ReadString("Number"); }, "Invalid data type for 'Number'");
+  EXPECT_EQ(reg.ReadInteger("Number"), 0x7FFFFFFF);
+  reg.CloseKey();
+
+  TRegistry other;
+  ASSERT_TRUE(other.OpenKey("K", false));
+  EXPECT_EQ(other.ReadInteger("Min"), INT32_MIN);
+  // A write replaces a value of another type.
+  other.WriteString("Number", "now text");
+  EXPECT_EQ(other.ReadString("Number"), "now text");
+  // A text is stored up to its first zero byte.
+  other.WriteString("Zero", std::string("ab\0cd", 5));
+  EXPECT_EQ(other.ReadString("Zero"), "ab");
+  // A name with a zero byte cannot be stored.
+  ExpectRegistryError([&] { other.WriteString(std::string("a\0b", 3), "x"); },
+                      "Failed to set data for 'a'");
+  other.CloseKey();
+  EXPECT_NE(ReadFileBytes(store_.UserFile()).find("\"Number\"=\"now text\"\n\"Min\"=dword:80000000\n\"Zero\"=\"ab\"\n"),
+            std::string::npos)
+      << ReadFileBytes(store_.UserFile());
+}
+
+TEST_F(RegistryTest, DeleteValue) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("K", true));
+    reg.WriteString("A", "1");
+    reg.WriteString("B", "2");
+  }
+  TRegistry reg;
+  EXPECT_FALSE(reg.DeleteValue("A"));  // no key open
+  ASSERT_TRUE(reg.OpenKey("K", false));
+  EXPECT_TRUE(reg.DeleteValue("a"));
+  EXPECT_FALSE(reg.ValueExists("A"));
+  EXPECT_FALSE(reg.DeleteValue("A"));
+  EXPECT_FALSE(reg.DeleteValue("Never"));
+  reg.WriteString("A", "again");  // written after its deletion: the new one counts
+  EXPECT_TRUE(reg.DeleteValue("B"));
+  reg.CloseKey();
+  kwreg::RegHive hive = kwregtest::ParseUserHive(ReadFileBytes(store_.UserFile()));
+  EXPECT_EQ(kwregtest::ValueIn(hive, "K", "A"), kwreg::RegValue::Text("A", "again"));
+  EXPECT_FALSE(kwregtest::ValueIn(hive, "K", "B").has_value());
+}
+
+TEST_F(RegistryTest, ChangesAreSeenByOthersAfterTheCommit) {
+  TRegistry writer;
+  ASSERT_TRUE(writer.OpenKey("K", true));
+  writer.WriteString("A", "1");
+  TRegistry reader;
+  EXPECT_FALSE(reader.KeyExists("K"));
+  EXPECT_FALSE(kwregtest::FileExists(store_.UserFile()));
+  writer.Commit();
+  EXPECT_TRUE(reader.KeyExists("K"));
+  ASSERT_TRUE(reader.OpenKey("K", false));
+  EXPECT_EQ(reader.ReadString("A"), "1");
+  writer.WriteString("A", "2");
+  EXPECT_EQ(reader.ReadString("A"), "1");
+  ASSERT_TRUE(writer.OpenKey("\\Other", true));  // moving on from K commits its values
+  EXPECT_EQ(reader.ReadString("A"), "2");
+  EXPECT_FALSE(reader.KeyExists("\\Other"));     // a key alone waits for the next commit
+  writer.CloseKey();
+  EXPECT_TRUE(reader.KeyExists("\\Other"));
+}
+
+TEST_F(RegistryTest, WritesWithoutAnOpenKeyOrRightsAreRefused) {
+  {
+    TRegistry reg;
+    ExpectRegistryError([&] { reg.WriteString("Name", "x"); }, "Failed to set data for 'Name'");
+    ExpectRegistryError([&] { reg.WriteInteger("N", 1); }, "Failed to set data for 'N'");
+    EXPECT_EQ(reg.ReadString("Name"), "");
+    ExpectRegistryError([&] { reg.ReadInteger("N"); }, "Failed to get data for 'N'");
+    ASSERT_TRUE(reg.OpenKey("Existing", true));
+  }
+  struct Row {
+    std::uint32_t access;
+    bool canCreateKeys;
+    bool canWrite;
+  };
+  const Row rows[] = {
+      {KEY_ALL_ACCESS, true, true},
+      {KEY_READ, false, false},
+      {KEY_WRITE, true, true},
+      {KEY_SET_VALUE, false, true},
+      {KEY_CREATE_SUB_KEY, true, false},
+      {KEY_QUERY_VALUE, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.access);
+    std::string before = ReadFileBytes(store_.UserFile());
+    TRegistry reg(row.access);
+    EXPECT_EQ(reg.Access(), row.access);
+    EXPECT_TRUE(reg.OpenKey("Existing", false));  // opening is always allowed
+    EXPECT_EQ(reg.OpenKey("New" + std::to_string(row.access), true), row.canCreateKeys);
+    ASSERT_TRUE(reg.OpenKey("\\Existing", false));
+    if (row.canWrite) {
+      reg.WriteString("V", "x");
+      EXPECT_EQ(reg.ReadString("V"), "x");
+      EXPECT_TRUE(reg.DeleteValue("V"));
+    } else {
+      ExpectRegistryError([&] { reg.WriteString("V", "x"); }, "Failed to set data for 'V'");
+      EXPECT_FALSE(reg.DeleteValue("V"));
+    }
+    reg.CloseKey();
+    if (!row.canCreateKeys && !row.canWrite) {
+      EXPECT_EQ(ReadFileBytes(store_.UserFile()), before);
+    }
+  }
+}
+
+TEST_F(RegistryTest, EmptyKeysAreKept) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Empty\\Deeper", true));
+    ASSERT_TRUE(reg.OpenKey("\\Empty2", true));
+  }
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Full", true));
+    reg.WriteString("v", "1");
+  }
+  TRegistry reg;
+  for (const char* key : {"Empty", "Empty\\Deeper", "Empty2", "Full"}) EXPECT_TRUE(reg.KeyExists(key)) << key;
+  const std::string text = ReadFileBytes(store_.UserFile());
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Empty\\Deeper]\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Empty2]\n\n"), std::string::npos) << text;
+}
+
+TEST_F(RegistryTest, MachineRootUsesItsOwnFile) {
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  EXPECT_EQ(reg.RootKey(), HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", true));
+  reg.WriteString("Quorvel", "\"/opt/quorvel/quorvel\"");
+  // Changing the root commits and closes the key.
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  EXPECT_EQ(reg.CurrentPath(), "");
+  EXPECT_FALSE(reg.KeyExists("SOFTWARE"));
+  EXPECT_FALSE(kwregtest::FileExists(store_.UserFile()));
+  const std::string text = ReadFileBytes(store_.MachineFile());
+  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run]\n"
+                      "\"Quorvel\"=\"\\\"/opt/quorvel/quorvel\\\"\"\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("HKEY_CURRENT_USER"), std::string::npos);
+
+  // A root handle that is neither root opens nothing.
+  reg.SetRootKey(nullptr);
+  EXPECT_FALSE(reg.OpenKey("SOFTWARE", true));
+  EXPECT_FALSE(reg.KeyExists(""));
+}
+
+TEST_F(RegistryTest, KoreanTextInBothCodePages) {
+  const std::string utf8Name = "\xED\x91\x9C\xEC\x8B\x9C\xEC\x9D\xB4\xEB\xA6\x84";  // 표시이름
+  const std::string utf8Text = "\xEB\x8B\xA4\xEC\x9D\x8C \xEA\xB2\x80\xEC\x83\x89";  // 다음 검색
+  const std::string utf8Key = "\xEA\xB2\x80\xEC\x83\x89";                            // 검색
+  struct Row {
+    unsigned codePage;
+    std::string name, text, key;  // in that code page
+  };
+  const std::vector<Row> rows = {
+      {949, "\xC7\xA5\xBD\xC3\xC0\xCC\xB8\xA7", "\xB4\xD9\xC0\xBD \xB0\xCB\xBB\xF6", "\xB0\xCB\xBB\xF6"},
+      {65001, utf8Name, utf8Text, utf8Key},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.codePage);
+    SetACP(row.codePage);
+    {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey("SOFTWARE\\" + row.key, true));
+      EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\" + row.key);
+      reg.WriteString(row.name, row.text);
+    }
+    const std::string text = ReadFileBytes(store_.UserFile());
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\" + utf8Key + "]\n\"" + utf8Name + "\"=\"" +
+                        utf8Text + "\"\n"),
+              std::string::npos)
+        << text;
+    TRegistry reader;
+    ASSERT_TRUE(reader.OpenKey("SOFTWARE\\" + row.key, false));
+    EXPECT_EQ(reader.ReadString(row.name), row.text);
+  }
+  // Written as UTF-8, read under 949: the same Korean text in that code page.
+  SetACP(949);
+  TRegistry reader;
+  ASSERT_TRUE(reader.OpenKey("SOFTWARE\\\xB0\xCB\xBB\xF6", false));
+  EXPECT_EQ(reader.ReadString("\xC7\xA5\xBD\xC3\xC0\xCC\xB8\xA7"), "\xB4\xD9\xC0\xBD \xB0\xCB\xBB\xF6");
+}
+
+TEST_F(RegistryTest, HandWrittenValuesSurviveAWriteOfAnother) {
+  const std::string handWritten =
+      "Windows Registry Editor Version 5.00\n"
+      "\n"
+      "[HKEY_CURRENT_USER\\Environment]\n"
+      "@=\"\xEB\x8B\xA4\xEC\x9D\x8C\"\n"
+      "\"Path\"=hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,00,\\\n"
+      "  25,00,00,00\n"
+      "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
+      "\"Big\"=hex(b):ff,ee,dd,cc,bb,aa,99,88\n"
+      "\"Odd\"=hex(12345):de,ad\n"
+      "\n";
+  WriteFileBytes(store_.UserFile(), handWritten);
+  kwreg::RegHive before = kwregtest::ParseUserHive(handWritten);
+  SetACP(949);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Environment", false));
+    EXPECT_EQ(reg.ReadString("Path"), "%SystemRoot%");        // hex(2) holds UTF-16 text
+    EXPECT_EQ(reg.ReadString(""), "\xB4\xD9\xC0\xBD");        // the default value, in 949
+    ExpectRegistryError([&] { reg.ReadString("Big"); }, "Invalid data type for 'Big'");
+    reg.WriteString("New", "value");
+  }
+  const std::string after = ReadFileBytes(store_.UserFile());
+  kwreg::RegHive hive = kwregtest::ParseUserHive(after);
+  for (const char* name : {"", "Path", "Multi", "Big", "Odd"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(kwregtest::ValueIn(hive, "Environment", name), kwregtest::ValueIn(before, "Environment", name));
+  }
+  EXPECT_EQ(kwregtest::ValueIn(hive, "Environment", "New"), kwreg::RegValue::Text("New", "value"));
+  EXPECT_NE(after.find("\"Odd\"=hex(12345):de,ad\n"), std::string::npos) << after;
+}
+
+TEST_F(RegistryTest, CorruptFileIsLeftAsItIs) {
+  const std::string valid = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"b\"\n";
+  const std::vector<std::pair<std::string, int>> corrupt = {
+      {"garbage\n", 1},
+      {valid + "\"c\"=dword:xyz\n", 5},
+      {valid + "\"c\"=\"unterminated\n", 5},
+      {valid + "\"c\"=hex:01,\\\n", 5},
+      {valid.substr(0, valid.size() - 3), 4},  // a file cut short in the middle of a line
+  };
+  for (const auto& [bytes, line] : corrupt) {
+    SCOPED_TRACE(bytes);
+    WriteFileBytes(store_.UserFile(), valid);
+    // Two objects that opened the key while the file was sound, one with a change gathered.
+    TRegistry early;
+    ASSERT_TRUE(early.OpenKey("K", false));
+    early.WriteString("pending", "x");
+    TRegistry opened;
+    ASSERT_TRUE(opened.OpenKey("K", false));
+    WriteFileBytes(store_.UserFile(), bytes);
+
+    testing::internal::CaptureStderr();
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey("K", false));
+    EXPECT_FALSE(reg.OpenKey("K", true));
+    EXPECT_FALSE(reg.OpenKey("New", true));
+    EXPECT_FALSE(reg.KeyExists("K"));
+    ExpectRegistryError([&] { opened.WriteString("a", "c"); }, "Failed to set data for 'a'");
+    ExpectRegistryError([&] { opened.WriteInteger("n", 1); }, "Failed to set data for 'n'");
+    EXPECT_FALSE(opened.DeleteValue("a"));
+    EXPECT_FALSE(opened.ValueExists("a"));
+    ExpectRegistryError([&] { opened.ReadString("a"); }, "Failed to get data for 'a'");
+    opened.CloseKey();  // it gathered nothing
+    ExpectRegistryError([&] { early.CloseKey(); }, "Failed to set data for 'pending'");
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(ReadFileBytes(store_.UserFile()), bytes);
+    EXPECT_NE(err.find(store_.UserFile() + ":" + std::to_string(line) + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find("left as it is"), std::string::npos) << err;
+    EXPECT_FALSE(kwregtest::FileExists(store_.UserFile() + ".tmp"));
+  }
+}
+
+TEST(RegistryLocationTest, StoreFolder) {
+  struct Row {
+    std::optional<std::string> kwregHome, xdgDataHome, home;
+    std::string user, machine;
+  };
+  const std::vector<Row> rows = {
+      {"/s/own", "/x", "/h", "/s/own", "/s/own"},
+      {"/s/own//", std::nullopt, "/h", "/s/own", "/s/own"},
+      {"", "/x/data", "/h", "/x/data/kwreg", "/var/lib/kwreg"},
+      {std::nullopt, "/x/data/", "/h", "/x/data/kwreg", "/var/lib/kwreg"},
+      {std::nullopt, "relative/data", "/h", "/h/.local/share/kwreg", "/var/lib/kwreg"},
+      {std::nullopt, "", "/home/u/", "/home/u/.local/share/kwreg", "/var/lib/kwreg"},
+      {std::nullopt, std::nullopt, "/home/u", "/home/u/.local/share/kwreg", "/var/lib/kwreg"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.user);
+    kwregtest::ScopedEnv a("KWREG_HOME", row.kwregHome);
+    kwregtest::ScopedEnv b("XDG_DATA_HOME", row.xdgDataHome);
+    kwregtest::ScopedEnv c("HOME", row.home);
+    EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kCurrentUser), row.user);
+    EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kLocalMachine), row.machine);
+    EXPECT_EQ(kwreg::StorePaths(kwreg::RegRoot::kCurrentUser).file, row.user + "/HKEY_CURRENT_USER.reg");
+  }
+}
+
+TEST_F(RegistryTest, StoreFolderIsMadeWhenMissing) {
+  const std::string folder = store_.UseMissingSubfolder("a/b/kwreg");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("K", true));
+    reg.WriteString("v", "1");
+  }
+  EXPECT_TRUE(kwregtest::FileExists(folder + "/HKEY_CURRENT_USER.reg"));
+  EXPECT_TRUE(kwregtest::FileExists(folder + "/HKEY_CURRENT_USER.reg.lock"));
+  EXPECT_FALSE(kwregtest::FileExists(folder + "/HKEY_CURRENT_USER.reg.tmp"));
+}
+
+}  // namespace
