@@ -1,1 +1,99 @@
-// (filled in with its unit)
+// TKwHash's file form: SaveToFile and LoadFromFile (entry lines ended by line feeds).
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "kwlib/Kwhash.h"
+#include "kwlib/sys/Files.h"
+#include "kwlib/text/Replace.h"
+#include "platform/files/Files.h"
+
+namespace {
+
+// Names beginning with this live in memory only and are never written to a file.
+constexpr char kMemoryOnlyPrefix[] = "@QOLM#";
+constexpr std::size_t kMemoryOnlyPrefixLength = sizeof kMemoryOnlyPrefix - 1;
+
+// Entry lines are gathered and handed to the file in pieces of about this size.
+constexpr std::size_t kWriteChunk = 65536;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Trims blanks off both ends of the zero-terminated text at s, in place; gives its new start.
+char* TrimInPlace(char* s) {
+  while (IsBlank(*s)) ++s;
+  char* end = s + std::strlen(s);
+  while (end > s && IsBlank(end[-1])) --end;
+  *end = '\0';
+  return s;
+}
+
+}  // namespace
+
+int TKwHash::LoadFromFile(const char* path) {
+  if (path == nullptr) return 0;
+  std::int32_t size = 0;
+  std::unique_ptr<char[]> block(ReadFileBuf(path, size));
+  if (!block || block[0] == '\0' || size <= 0) return 0;
+
+  szStrDelChar(block.get(), 13);
+
+  // The block is zero-terminated; after the carriage returns are gone its text ends at the
+  // first zero byte, which ends the walk as well.
+  char* p = block.get();
+  while (*p != '\0') {
+    char* line = p;
+    char* end = std::strchr(line, '\n');
+    if (end != nullptr) {
+      *end = '\0';
+      p = end + 1;
+    } else {
+      p = line + std::strlen(line);
+    }
+    char* mask = FMask != '\0' ? std::strchr(line, FMask) : nullptr;
+    if (mask != nullptr) {
+      *mask = '\0';
+      Set(TrimInPlace(line), TrimInPlace(mask + 1));
+    }
+    while (*p == '\n') ++p;  // empty lines
+  }
+  return 1;
+}
+
+int TKwHash::SaveToFile(const char* path) {
+  // The path is used whole, whatever its length.
+  if (path == nullptr || *path == '\0') return 0;
+  // Created or emptied, with full sharing, as a stream opened with "w+b".
+  TFileHandle file(FileCreate(path, fmShareDenyNone));
+  if (!file) return 0;
+
+  std::string pending;
+  bool written = true;
+  auto flush = [&]() {
+    if (!pending.empty() && written) {
+      std::int32_t count = static_cast<std::int32_t>(pending.size());
+      written = FileWrite(file.Get(), pending.data(), count) == count;
+    }
+    pending.clear();
+  };
+  for (std::int32_t i = 0; i < FCount && written; ++i) {
+    const char* name = FNames[i];
+    const char* value = FValues[i];
+    if (std::strncmp(name, kMemoryOnlyPrefix, kMemoryOnlyPrefixLength) == 0) continue;
+    if (value == nullptr || *value == '\0') continue;
+    pending.append(name);
+    pending.push_back(FMask);
+    pending.append(value);
+    pending.push_back('\n');
+    if (pending.size() >= kWriteChunk) flush();
+  }
+  flush();
+  if (!written) {
+    // A file cut off part way would load as a smaller dictionary without a word of warning;
+    // leave it empty instead, which loads as nothing.
+    FileSetSize(file.Get(), 0);
+    return 0;
+  }
+  return file.Close() ? 1 : 0;
+}

@@ -1,0 +1,267 @@
+// Tests of the whole-file routines against short reads, short writes, full disks and failing
+// calls, reached through the file layer's system-call seam.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "kwlib/sys/Files.h"
+#include "platform/files/Files.h"
+#include "tests/kwlib/sys/FaultyFileSysCalls.h"
+#include "tests/kwlib/sys/TempFolder.h"
+
+namespace {
+
+bool NameExists(const std::string& name) {
+  struct stat status {};
+  return ::lstat(name.c_str(), &status) == 0;
+}
+
+class FileSeamTest : public ::testing::Test {
+ protected:
+  TempFolder tmp;
+  FaultyFileSysCalls calls;
+};
+
+// --- ReadFileBuf ------------------------------------------------------------------------------
+
+TEST_F(FileSeamTest, ReadFileBufReadsTheWholeFileWhateverEachReadGives) {
+  struct Case {
+    const char* label;
+    std::size_t size;
+    std::size_t cap;
+    int interrupted;
+  };
+  const Case cases[] = {
+      {"seven bytes per read", 100003, 7, 0},
+      {"one byte per read", 100003, 1, 0},
+      {"interrupted reads", 100003, SIZE_MAX, 3},
+      {"a page per read, interrupted", 100003, 4096, 2},
+      {"a large file, a MiB per read", (std::size_t{9} << 20) + 3, std::size_t{1} << 20, 1},
+      {"a large file, uneven reads", (std::size_t{9} << 20) + 3, 999999, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string bytes = PatternBytes(c.size);
+    const std::string name = tmp / "whole.bin";
+    WriteBytes(name, bytes);
+    FaultyFileSysCalls faulty;
+    faulty.readCap = c.cap;
+    faulty.interruptedReads = c.interrupted;
+    ScopedFileSysCalls use(faulty);
+    std::int32_t length = 0;
+    std::unique_ptr<char[]> whole(ReadFileBuf(name, length));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(length, static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(std::string(whole.get(), bytes.size()), bytes);
+    EXPECT_EQ(whole[length], '\0');
+    if (c.cap == 1) {
+      EXPECT_GE(faulty.readCalls, length);
+    }
+  }
+}
+
+TEST_F(FileSeamTest, ReadFileBufFailsWhenTheWholeLengthCannotBeRead) {
+  struct Case {
+    const char* label;
+    long long limit;
+    int error;  // 0: the file ends early (it shrank)
+  };
+  const Case cases[] = {
+      {"ends after half", 500, 0},
+      {"ends at once", 0, 0},
+      {"one byte short", 999, 0},
+      {"read error after half", 500, EIO},
+      {"read error at once", 0, EIO},
+  };
+  const std::string name = tmp / "short.bin";
+  WriteBytes(name, PatternBytes(1000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FaultyFileSysCalls faulty;
+    faulty.readLimit = c.limit;
+    faulty.readLimitErrno = c.error;
+    ScopedFileSysCalls use(faulty);
+    std::int32_t length = 77;
+    EXPECT_EQ(ReadFileBuf(name, length), nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(ReadFile(name, length), "");
+  }
+}
+
+TEST_F(FileSeamTest, ReadFileBufGivesANegativeLengthWhenTheLengthCannotBeHad) {
+  const std::string name = tmp / "f.bin";
+  WriteBytes(name, "abc");
+  calls.fstatFailsFrom = 2;  // the open's own check passes, the length query fails
+  ScopedFileSysCalls use(calls);
+  std::int32_t length = 0;
+  EXPECT_EQ(ReadFileBuf(name, length), nullptr);
+  EXPECT_LT(length, 0);
+}
+
+// --- SaveFile ---------------------------------------------------------------------------------
+
+TEST_F(FileSeamTest, SaveFileWritesEverythingThroughShortWrites) {
+  const std::string bytes = PatternBytes(70001);
+  const std::string name = tmp / "out.bin";
+  calls.writeCap = 3;
+  {
+    ScopedFileSysCalls use(calls);
+    EXPECT_TRUE(SaveFile(name, bytes.data(), static_cast<std::int32_t>(bytes.size())));
+  }
+  EXPECT_EQ(ReadBytes(name), bytes);
+}
+
+TEST_F(FileSeamTest, SaveFileFailsOnAFullDiskAndLeavesNoCutOffContent) {
+  struct Case {
+    const char* label;
+    long long limit;
+    bool zero;  // the system stops taking bytes without an error
+  };
+  const Case cases[] = {
+      {"full after 4 bytes", 4, false},
+      {"full at once", 0, false},
+      {"one byte short", 9, false},
+      {"writes give 0 after 4 bytes", 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = tmp / "full.bin";
+    WriteBytes(name, "old content");
+    FaultyFileSysCalls faulty;
+    faulty.writeLimit = c.limit;
+    faulty.writeLimitGivesZero = c.zero;
+    {
+      ScopedFileSysCalls use(faulty);
+      EXPECT_FALSE(SaveFile(name, "0123456789", 10));
+    }
+    EXPECT_EQ(ReadBytes(name), "");
+  }
+}
+
+TEST_F(FileSeamTest, SaveFileFailsWhenClosingFails) {
+  const std::string name = tmp / "close.bin";
+  calls.closeFails = true;
+  ScopedFileSysCalls use(calls);
+  EXPECT_FALSE(SaveFile(name, "abc", 3));
+}
+
+// --- KwFileCopy -------------------------------------------------------------------------------
+
+class FileCopySeamTest : public FileSeamTest {
+ protected:
+  void SetUp() override {
+    bytes = PatternBytes(2 * 4194304 + 777);
+    WriteBytes(source, bytes);
+    SetTimes(source, 1300000000, 250);
+  }
+  const std::string source = tmp / "src.bin";
+  const std::string destination = tmp / "dst.bin";
+  std::string bytes;
+};
+
+TEST_F(FileCopySeamTest, CopiesWholeThroughShortReadsAndWritesAndWithoutKernelCopies) {
+  struct Case {
+    const char* label;
+    int copyRangeErrno;
+    bool copyRangeGivesZero;
+    std::size_t readCap;
+    std::size_t writeCap;
+  };
+  const Case cases[] = {
+      {"kernel copies", 0, false, SIZE_MAX, SIZE_MAX},
+      {"no kernel copies in this kernel", ENOSYS, false, SIZE_MAX, SIZE_MAX},
+      {"not across file systems", EXDEV, false, SIZE_MAX, SIZE_MAX},
+      {"not on this file system", EOPNOTSUPP, false, SIZE_MAX, SIZE_MAX},
+      {"kernel copy reports no data", 0, true, SIZE_MAX, SIZE_MAX},
+      {"short reads", ENOSYS, false, 100000, SIZE_MAX},
+      {"short writes", ENOSYS, false, SIZE_MAX, 65536},
+      {"short reads and writes", EINVAL, false, 1000003, 999983},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ::unlink(destination.c_str());
+    FaultyFileSysCalls faulty;
+    faulty.copyRangeErrno = c.copyRangeErrno;
+    faulty.copyRangeGivesZero = c.copyRangeGivesZero;
+    faulty.readCap = c.readCap;
+    faulty.writeCap = c.writeCap;
+    {
+      ScopedFileSysCalls use(faulty);
+      EXPECT_TRUE(KwFileCopy(destination, source, fcmAlways));
+    }
+    EXPECT_EQ(ReadBytes(destination), bytes);
+    EXPECT_FALSE(KwFileCompare(source, destination));
+    const bool buffered = c.copyRangeErrno != 0 || c.copyRangeGivesZero;
+    if (buffered) {
+      // Every byte went through the 4 MiB block, and no read asked for more than it holds.
+      EXPECT_EQ(faulty.largestReadAsked, static_cast<std::size_t>(kKwFileCopyBlock));
+      EXPECT_EQ(faulty.bytesWritten, static_cast<long long>(bytes.size()));
+    } else {
+      // In the kernel where this file system can, through the block otherwise.
+      EXPECT_EQ(faulty.bytesCopiedInKernel + faulty.bytesWritten, static_cast<long long>(bytes.size()));
+    }
+  }
+}
+
+TEST_F(FileCopySeamTest, AFailedOrShortCopyLeavesNoDestination) {
+  struct Case {
+    const char* label;
+    int copyRangeErrno;
+    long long copyRangeLimit;
+    long long writeLimit;
+    bool writeLimitGivesZero;
+    long long readLimit;
+    int readLimitErrno;
+    bool closeFails;
+  };
+  const Case cases[] = {
+      {"disk full in a kernel copy", 0, 4194304, -1, false, -1, 0, false},
+      {"disk full at the first kernel copy", 0, 0, -1, false, -1, 0, false},
+      {"disk full in a buffered write", ENOSYS, -1, 5000000, false, -1, 0, false},
+      {"disk full at the first write", ENOSYS, -1, 0, false, -1, 0, false},
+      {"writes give 0", ENOSYS, -1, 100, true, -1, 0, false},
+      {"read error part way", ENOSYS, -1, -1, false, 4194304 + 10, EIO, false},
+      {"read error at once", ENOSYS, -1, -1, false, 0, EIO, false},
+      {"closing the copy fails", 0, -1, -1, false, -1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteBytes(destination, "an old destination");
+    FaultyFileSysCalls faulty;
+    faulty.copyRangeErrno = c.copyRangeErrno;
+    faulty.copyRangeLimit = c.copyRangeLimit;
+    faulty.writeLimit = c.writeLimit;
+    faulty.writeLimitGivesZero = c.writeLimitGivesZero;
+    faulty.readLimit = c.readLimit;
+    faulty.readLimitErrno = c.readLimitErrno;
+    faulty.closeFails = c.closeFails;
+    {
+      ScopedFileSysCalls use(faulty);
+      EXPECT_FALSE(KwFileCopy(destination, source, fcmAlways));
+    }
+    EXPECT_FALSE(NameExists(destination));
+    // The source is untouched and can be copied again.
+    EXPECT_TRUE(KwFileCopy(destination, source, fcmUpdate));
+    EXPECT_EQ(ReadBytes(destination), bytes);
+  }
+}
+
+TEST_F(FileCopySeamTest, ASourceWhoseTimesCannotBeReadIsNotCopied) {
+  struct NoStatx : FaultyFileSysCalls {
+    int Statx(int, unsigned, struct statx&) override {
+      errno = EIO;
+      return -1;
+    }
+  } noStatx;
+  WriteBytes(destination, "old");
+  {
+    ScopedFileSysCalls use(noStatx);
+    EXPECT_FALSE(KwFileCopy(destination, source, fcmAlways));
+  }
+  EXPECT_EQ(ReadBytes(destination), "old");
+}
+
+}  // namespace
