@@ -9,8 +9,8 @@
 
 #include "kwlib/sys/Files.h"
 #include "platform/files/Files.h"
-#include "tests/kwlib/sys/FaultyFileSysCalls.h"
-#include "tests/kwlib/sys/TempFolder.h"
+#include "tests/platform/files/FaultyFileSysCalls.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

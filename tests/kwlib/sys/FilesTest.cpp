@@ -14,7 +14,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/text/StringList.h"
-#include "tests/kwlib/sys/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kwlib/Kwhash.h"
-#include "tests/kwlib/sys/FaultyFileSysCalls.h"
-#include "tests/kwlib/sys/TempFolder.h"
+#include "tests/platform/files/FaultyFileSysCalls.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

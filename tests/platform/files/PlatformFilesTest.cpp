@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/base/Exception.h"
-#include "tests/kwlib/sys/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
