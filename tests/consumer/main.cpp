@@ -4,6 +4,7 @@
 
 #include "kwlib/Kwbuf.h"
 #include "kwlib/Kwhash.h"
+#include "kwlib/Kwlib.h"
 #include "kwlib/Kwstrtok.h"
 
 int main() {
@@ -25,6 +26,10 @@ int main() {
   for (char* t = tok.strtok(text, ","); t != nullptr; t = tok.strtok(nullptr, ",")) ++tokens;
   if (tokens != 3) {
     std::printf("strtok gave %d tokens\n", tokens);
+    return 1;
+  }
+  if (ConvertComma64(-1234567, 0) != "-1,234,567" || GetSplitTel("0212345678", false) != "02-1234-5678") {
+    std::puts("the general routines gave a wrong result");
     return 1;
   }
   std::puts("kwlib consumer: ok");
