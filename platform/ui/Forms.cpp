@@ -1,0 +1,209 @@
+// TForm, TApplication and TScreen: window placement, closing, the message loop, exception
+// display and the global Application and Screen.
+#include "platform/ui/Forms.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/ProgramPath.h"
+
+namespace {
+
+TApplication gApplication;
+TScreen gScreen;
+
+bool ExitAfterFirstPaintAsked() {
+  const char* v = std::getenv("KW_EXIT_AFTER_FIRST_PAINT");
+  return v != nullptr && v[0] != '\0' && !(v[0] == '0' && v[1] == '\0');
+}
+
+}  // namespace
+
+TApplication* Application = &gApplication;
+TScreen* Screen = &gScreen;
+
+// ---- TForm ----
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, kwui::PeerKind::kForm) {
+  TControl::SetVisible(false);
+  if (Peer()) Peer()->SetBorderIcons(borderIcons_);
+}
+
+TForm::~TForm() {
+  DoDestroy();
+  DestroyComponents();
+  Application->FormGone(this);
+}
+
+void TForm::SetClientSize(int width, int height) {
+  clientWidth_ = width < 0 ? 0 : width;
+  clientHeight_ = height < 0 ? 0 : height;
+  SetBounds(Left(), Top(), clientWidth_, clientHeight_);
+}
+
+int TForm::FrameLeft() const { return frameKnown_ ? frame_.left : Left(); }
+int TForm::FrameTop() const { return frameKnown_ ? frame_.top : Top(); }
+int TForm::FrameWidth() const { return frameKnown_ ? frame_.width : clientWidth_; }
+int TForm::FrameHeight() const { return frameKnown_ ? frame_.height : clientHeight_; }
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  borderIcons_ = icons;
+  if (Peer()) Peer()->SetBorderIcons(icons);
+}
+
+void TForm::SetVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    if (position_ == poScreenCenter) {
+      if (Peer()) {
+        frame_ = Peer()->Frame();
+        frameKnown_ = frame_.width > 0 && frame_.height > 0;
+      }
+      int left = (Screen->Width() - FrameWidth()) / 2;
+      int top = (Screen->Height() - FrameHeight()) / 2;
+      SetBounds(left, top, clientWidth_, clientHeight_);
+    }
+  }
+  TWinControl::SetVisible(visible);
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) kwui::DispatchEvent(this, [this] { OnCreate(this); });
+}
+
+void TForm::DoDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (OnDestroy) kwui::DispatchEvent(this, [this] { OnDestroy(this); });
+}
+
+void TForm::Close() {
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  if (Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  Hide();
+  if (action == caFree) Application->ReleaseLater(this);
+}
+
+void TForm::PeerClientResized(int width, int height) {
+  clientWidth_ = width < 0 ? 0 : width;
+  clientHeight_ = height < 0 ? 0 : height;
+  SetBoundsFromPeer(TRect{Left(), Top(), clientWidth_, clientHeight_});
+}
+
+void TForm::PeerFrameChanged(const TRect& frame) {
+  frame_ = frame;
+  frameKnown_ = true;
+  SetBoundsFromPeer(TRect{frame.left, frame.top, clientWidth_, clientHeight_});
+}
+
+void TForm::PeerCloseRequested() {
+  kwui::DispatchEvent(this, [this] { Close(); });
+}
+
+void TForm::PeerPainted() {
+  if (painted_) return;
+  painted_ = true;
+  if (Application->MainForm() == this && Application->ExitAfterFirstPaint()) Application->Terminate();
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication() : TComponent(nullptr), exitAfterFirstPaint_(ExitAfterFirstPaintAsked()) {}
+
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::Run() {
+  ReleasePending();
+  if (mainForm_ == nullptr || terminated_) return;
+  mainForm_->Show();
+  kwui::Backend* backend = kwui::CurrentBackend();
+  if (backend == nullptr || terminated_) return;
+  backend->RunLoop();
+  ReleasePending();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (kwui::Backend* backend = kwui::CurrentBackend()) backend->QuitLoop();
+}
+
+void TApplication::ProcessMessages() {
+  if (kwui::Backend* backend = kwui::CurrentBackend()) backend->ProcessMessages();
+  ReleasePending();
+}
+
+std::string TApplication::ExeName() const { return kwui::ProgramPath(); }
+
+void TApplication::HandleException(TObject* sender) {
+  if (!std::current_exception()) return;
+  auto deliver = [&](const Exception& error) {
+    if (OnException) {
+      try {
+        OnException(sender, error);
+      } catch (...) {
+        std::fprintf(stderr, "%s: the exception handler failed on: %s\n", title_.c_str(),
+                     error.Message().c_str());
+      }
+    } else {
+      ShowException(error);
+    }
+  };
+  try {
+    throw;
+  } catch (const Exception& error) {
+    deliver(error);
+  } catch (...) {
+    deliver(Exception(""));
+  }
+}
+
+void TApplication::ShowException(const Exception& error) {
+  if (kwui::Backend* backend = kwui::CurrentBackend()) {
+    backend->ShowMessageBox(title_, error.Message());
+  } else {
+    std::fprintf(stderr, "%s: %s\n", title_.c_str(), error.Message().c_str());
+  }
+}
+
+void TApplication::DestroyForms() {
+  toRelease_.clear();
+  DestroyComponents();
+  mainForm_ = nullptr;
+}
+
+void TApplication::ReleaseLater(TForm* form) {
+  if (std::find(toRelease_.begin(), toRelease_.end(), form) == toRelease_.end()) toRelease_.push_back(form);
+}
+
+void TApplication::FormGone(TForm* form) {
+  if (mainForm_ == form) mainForm_ = nullptr;
+  toRelease_.erase(std::remove(toRelease_.begin(), toRelease_.end(), form), toRelease_.end());
+}
+
+void TApplication::ReleasePending() {
+  while (!toRelease_.empty()) {
+    TForm* form = toRelease_.back();
+    toRelease_.pop_back();
+    delete form;
+  }
+}
+
+// ---- TScreen ----
+
+int TScreen::Width() const {
+  kwui::Backend* backend = kwui::CurrentBackend();
+  return backend != nullptr ? backend->PrimaryScreenSize().width : 0;
+}
+
+int TScreen::Height() const {
+  kwui::Backend* backend = kwui::CurrentBackend();
+  return backend != nullptr ? backend->PrimaryScreenSize().height : 0;
+}

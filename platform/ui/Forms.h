@@ -1,0 +1,169 @@
+// TForm, a top-level window; TApplication and the global Application, which create the forms,
+// run the message loop and show errors; TScreen and the global Screen, the primary screen.
+//
+//   int main() {
+//     TUiBackend ui;
+//     Application->Initialize();
+//     Application->SetMainFormOnTaskBar(true);
+//     Application->SetTitle("Quorvel");
+//     Application->CreateForm(frmMain);   // constructs TfrmMain, runs its OnCreate
+//     Application->Run();                 // until the main form closes
+//   }
+//
+// A form's Left and Top are the screen position of its frame, Width and Height the frame's size
+// (the client size while the form has no frame or no back end), ClientWidth and ClientHeight
+// the client area that its children are laid out in. Forms are created invisible.
+// The first form made with CreateForm becomes the main form; closing the main form ends the
+// application (Terminate), and the application deletes its forms before the back end goes.
+// Errors: handlers of user actions and of a form's create and destroy events never raise into
+// the toolkit; what they raise reaches HandleException, which calls OnException when set and
+// otherwise ShowException: a message box titled with the application's title holding the
+// error's message (on standard error when there is no back end). An exception of another kind
+// than Exception is shown as an Exception with an empty message.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Exception.h"
+#include "platform/ui/Controls.h"
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  int ClientWidth() const override { return clientWidth_; }
+  int ClientHeight() const override { return clientHeight_; }
+  void SetClientWidth(int width) { SetClientSize(width, clientHeight_); }
+  void SetClientHeight(int height) { SetClientSize(clientWidth_, height); }
+  void SetClientSize(int width, int height);
+  // The frame's size (these hide TControl's, which for a form would be the client size).
+  int Width() const { return FrameWidth(); }
+  int Height() const { return FrameHeight(); }
+  // The frame on the screen (see above).
+  int FrameLeft() const;
+  int FrameTop() const;
+  int FrameWidth() const;
+  int FrameHeight() const;
+
+  TBorderIcons BorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons icons);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition position) { position_ = position; }
+  // Showing a form that has never been shown places it first (poScreenCenter: centred on the
+  // primary screen).
+  void SetVisible(bool visible) override;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TCloseEvent OnClose;
+
+  // Runs OnCreate; what it raises goes to Application->HandleException and no further.
+  void DoCreate();
+  // Runs OnDestroy once (later calls do nothing); errors as DoCreate. A form class whose destroy
+  // handler uses its own members calls it first thing in its destructor; ~TForm calls it for
+  // the rest.
+  void DoDestroy();
+  // Closes the form: OnClose runs with the action caHide; caNone keeps the form open. Otherwise
+  // the form hides, and when it is the application's main form the application terminates;
+  // caFree also deletes a form that is not the main form at the next pass of the message loop.
+  // What OnClose raises passes to the caller.
+  void Close();
+
+ protected:
+  void PeerClientResized(int width, int height) override;
+  void PeerFrameChanged(const TRect& frame) override;
+  void PeerCloseRequested() override;
+  void PeerPainted() override;
+
+ private:
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+  TRect frame_;
+  bool frameKnown_ = false;
+  TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+  TPosition position_ = poDesigned;
+  bool placed_ = false;
+  bool destroyed_ = false;
+  bool painted_ = false;
+
+  void PushBounds();
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize() {}
+  bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
+  void SetMainFormOnTaskBar(bool on) { mainFormOnTaskBar_ = on; }
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+
+  // Makes a form owned by the application, stores it in reference, runs its create event, and
+  // makes it the main form when there is none yet.
+  template <class T>
+  void CreateForm(T*& reference) {
+    T* form = new T(this);
+    reference = form;
+    form->DoCreate();
+    if (mainForm_ == nullptr) mainForm_ = form;
+  }
+
+  TForm* MainForm() const { return mainForm_; }
+  // The application's window: the main form's handle, or null without one.
+  HWND Handle() const { return mainForm_ != nullptr ? mainForm_->Handle() : nullptr; }
+
+  // Shows the main form and runs the message loop until Terminate. Returns at once when there is
+  // no main form, when Terminate came first, or when there is no back end.
+  void Run();
+  // Ends the message loop (now, or at once when it starts later).
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Handles every pending message (nothing without a back end).
+  void ProcessMessages();
+
+  // The full path of the running program ("" when it cannot be found).
+  std::string ExeName() const;
+
+  // Call inside a catch block only: hands the exception being handled to OnException, or to
+  // ShowException when OnException is not set.
+  void HandleException(TObject* sender);
+  // The standard exception display (see above).
+  void ShowException(const Exception& error);
+  std::function<void(TObject* sender, const Exception& error)> OnException;
+
+  // Deletes every form the application owns (TUiBackend does this before the toolkit goes).
+  void DestroyForms();
+  // A form made with caFree, to delete at the next pass of the message loop.
+  void ReleaseLater(TForm* form);
+  // A form is going away: forget it as the main form.
+  void FormGone(TForm* form);
+
+  // KW_EXIT_AFTER_FIRST_PAINT set to a non-empty value other than "0" makes the application
+  // terminate once its main form has painted the first time (used to measure start-up).
+  bool ExitAfterFirstPaint() const { return exitAfterFirstPaint_; }
+
+ private:
+  bool mainFormOnTaskBar_ = false;
+  std::string title_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool exitAfterFirstPaint_ = false;
+  std::vector<TForm*> toRelease_;
+
+  void ReleasePending();
+};
+
+class TScreen {
+ public:
+  // The primary screen's size in pixels; 0 by 0 without a back end.
+  int Width() const;
+  int Height() const;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;

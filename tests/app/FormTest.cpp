@@ -1,0 +1,650 @@
+// The main window driven offscreen: layout, title, language, provider registration read back
+// from the store, the status message and its timer, the links, closing, and a store that refuses
+// writes.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Form_main.h"
+#include "app/FormServices.h"
+#include "kwlib/Kwhash.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryFileSystem.h"
+#include "platform/ui/qt/QtInspect.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+const char kScopes[] = "SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes";
+const char kScopesLine[] = "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\";
+
+std::string Encode(const std::string& plain) {
+  const int base = buf_getseed();
+  std::string out;
+  for (char c : plain) {
+    auto b = static_cast<unsigned char>(c);
+    out += static_cast<char>(base + (b >> 4));
+    out += static_cast<char>(base + (b & 0x0F));
+  }
+  return out;
+}
+
+// What the window handed to the shell.
+struct ShellCall {
+  HWND owner;
+  std::string verb, file, parameters, directory;
+  int show;
+};
+std::vector<ShellCall> gShellCalls;
+std::intptr_t RecordShell(HWND owner, const char* verb, const char* file, const char* parameters,
+                          const char* directory, int show) {
+  gShellCalls.push_back({owner, verb, file, parameters, directory, show});
+  return 42;
+}
+LANGID gLanguage = 1042;
+LANGID TestLanguage() { return gLanguage; }
+
+class FormTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorvel-form-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ::setenv("KWREG_HOME", dir_.c_str(), 1);
+    savedApp_ = Application;
+    Application = &app_;
+    app_.SetTitle("Quorvel");
+    app_.OnException = [this](TObject*, const Exception& e) { errors_.push_back(e.Message()); };
+    savedServices_ = FormServices;
+    FormServices.UserDefaultLangID = &TestLanguage;
+    FormServices.ShellExecute = &RecordShell;
+    gLanguage = 1042;
+    gShellCalls.clear();
+    savedTable_ = EncodedProviderTable;
+  }
+  void TearDown() override {
+    app_.DestroyForms();
+    Application = savedApp_;
+    FormServices = savedServices_;
+    EncodedProviderTable = savedTable_;
+    frmMain = nullptr;
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  TfrmMain* Create() {
+    app_.CreateForm(frmMain);
+    frmMain->Show();
+    return frmMain;
+  }
+
+  void Click(TControl* c) { ASSERT_TRUE(kwui::qt::SimulateClick(c)); }
+
+  std::string StoreText() const {
+    std::ifstream in(dir_ + "/HKEY_CURRENT_USER.reg", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Pumps messages until done() or the limit; returns done().
+  template <class F>
+  bool PumpUntil(F done, std::chrono::milliseconds limit) {
+    auto end = Clock::now() + limit;
+    while (!done() && Clock::now() < end) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+
+  TApplication app_;
+  TApplication* savedApp_ = nullptr;
+  TFormServices savedServices_{};
+  std::string savedTable_;
+  std::string dir_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(FormTest, LayoutFollowsTheTable) {
+  TfrmMain* f = Create();
+  EXPECT_EQ(f->ClientWidth(), 329);
+  EXPECT_EQ(f->ClientHeight(), 229);
+  EXPECT_EQ(f->Position(), poScreenCenter);
+  EXPECT_EQ(f->BorderIcons(), biSystemMenu);
+  struct Row {
+    TControl* control;
+    TRect bounds;
+    const char* section;
+  };
+  const Row rows[] = {
+      {f->sPanel1, {0, 0, 329, 229}, "PANEL"},
+      {f->sGroupBox1, {9, 9, 311, 182}, "MENUITEM"},
+      {f->sPanel2, {4, 4, 185, 174}, "GROUPBOX"},
+      {f->btnSetProvider_Google, {4, 12, 177, 25}, "BUTTON"},
+      {f->btnSetProvider_Naver, {4, 43, 177, 25}, "BUTTON"},
+      {f->btnSetProvider_Daum, {4, 74, 177, 25}, "BUTTON"},
+      {f->btnSetProvider_Yahoo, {4, 105, 177, 25}, "BUTTON"},
+      {f->btnSetProvider_Bing, {4, 136, 177, 25}, "BUTTON"},
+      {f->mmData, {272, 136, 25, 37}, ""},
+      {f->sPanel3, {192, 1, 118, 180}, "MENUITEM"},
+      {f->btnClose, {256, 198, 60, 25}, "BUTTON"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.control->Name());
+    EXPECT_EQ(row.control->BoundsRect(), row.bounds);
+    kwui::qt::WidgetState s = kwui::qt::Inspect(row.control);
+    EXPECT_EQ(s.geometry, row.bounds);
+    EXPECT_EQ(s.skinSection, row.section);
+  }
+  EXPECT_EQ(f->sPanel1->Align(), alClient);
+  EXPECT_EQ(f->sGroupBox1->Anchors(), kAllAnchors);
+  EXPECT_EQ(f->sGroupBox1->Margins(), (kwui::TMarginValues{8, 8, 8, 8}));
+  EXPECT_EQ(f->sPanel3->BevelOuter(), bvNone);
+  EXPECT_EQ(f->btnClose->Anchors(), akRight | akBottom);
+  EXPECT_EQ(f->lblWebHome->Anchors(), akLeft | akRight | akBottom);
+  EXPECT_EQ(f->lblWebHome->Layout(), tlCenter);
+  // The labels size themselves to their text; their places follow the table.
+  EXPECT_EQ(f->lblHelp->Left(), 3);
+  EXPECT_EQ(f->lblHelp->Top(), 3);
+  EXPECT_EQ(f->lblHelp->Width(), 112);
+  EXPECT_EQ(f->lblHelpLink->Left(), 3);
+  EXPECT_EQ(f->lblHelpLink->Top(), f->lblHelp->Top() + f->lblHelp->Height() + 6);
+  EXPECT_EQ(f->lblHelpLink->Width(), 112);
+  EXPECT_EQ(f->lblWebHome->Left(), 13);
+  EXPECT_EQ(f->lblMsg->Left(), 196);
+  EXPECT_EQ(f->lblMsg->Top(), 202);
+  EXPECT_TRUE(f->lblHelp->WordWrap());
+  EXPECT_TRUE(f->lblHelpLink->WordWrap());
+  EXPECT_FALSE(f->mmData->Visible());
+  EXPECT_FALSE(f->mmData->WordWrap());
+  EXPECT_FALSE(kwui::qt::Inspect(f->mmData).visible);
+  EXPECT_FALSE(f->lblMsg->Visible());
+  EXPECT_FALSE(f->tmMsg->Enabled());
+  EXPECT_EQ(f->sGroupBox1->TabOrder(), 0);
+  EXPECT_EQ(f->btnClose->TabOrder(), 1);
+
+  // Buttons: captions, identifiers, icons in button order.
+  struct Button {
+    TsSpeedButton* button;
+    const char* caption;
+    const char* hint;
+    int image;
+  };
+  const Button buttons[] = {{f->btnSetProvider_Google, "구  글", "google", 0},
+                            {f->btnSetProvider_Naver, "네이버", "naver", 1},
+                            {f->btnSetProvider_Daum, "다  음", "daum", 2},
+                            {f->btnSetProvider_Yahoo, "야  후", "yahoo", 3},
+                            {f->btnSetProvider_Bing, "  빙  ", "bing", 4}};
+  for (const Button& b : buttons) {
+    SCOPED_TRACE(b.hint);
+    EXPECT_EQ(b.button->Caption(), b.caption);
+    EXPECT_EQ(b.button->Hint(), b.hint);
+    EXPECT_EQ(b.button->Images(), f->ilIcon_16);
+    EXPECT_EQ(b.button->ImageIndex(), b.image);
+    EXPECT_TRUE(kwui::qt::Inspect(b.button).hasIcon);
+    EXPECT_FALSE(kwui::qt::Inspect(b.button).takesFocus);
+  }
+  EXPECT_EQ(f->ilIcon_16->Count(), 5);
+  EXPECT_EQ(f->ilIcon_16->Width(), 16);
+  EXPECT_TRUE(f->sSkinManager->SkinApplied());
+  EXPECT_EQ(f->sSkinManager->SkinName(), "MetroUI (internal)");
+}
+
+TEST_F(FormTest, TitleAndCaptionCarryTheVersion) {
+  TfrmMain* f = Create();
+  EXPECT_EQ(f->Hint(), "0.9.1");
+  EXPECT_EQ(Application->Title(), "Quorvel 0.9.1");
+  EXPECT_EQ(f->Caption(), "Quorvel 0.9.1");
+  EXPECT_EQ(kwui::qt::Inspect(f).windowTitle, "Quorvel 0.9.1");
+  EXPECT_EQ(Application->MainForm(), f);
+}
+
+TEST_F(FormTest, CaptionsAndFontsFollowTheUserLanguage) {
+  struct Row {
+    LANGID language;
+    bool korean;
+  };
+  for (Row row : {Row{1042, true}, Row{1033, false}, Row{2066, false}}) {
+    SCOPED_TRACE(row.language);
+    gLanguage = row.language;
+    TfrmMain* f = new TfrmMain(&app_);
+    f->FormCreate(f);
+    if (row.korean) {
+      EXPECT_EQ(f->btnSetProvider_Google->Caption(), "구  글");
+      EXPECT_EQ(f->btnSetProvider_Bing->Caption(), "  빙  ");
+      EXPECT_EQ(f->lblHelp->Caption(),
+                "원하는 검색공급자를 클릭하여 추가할 수 있습니다.\r\n\r\n"
+                "추가된 검색공급자를 확인하려면 IE를 종료후 재실행해주세요.");
+      EXPECT_EQ(f->lblHelpLink->Caption(), "사용 방법 및 문의는 여길 클릭하세요.");
+      EXPECT_EQ(f->lblWebHome->Caption().rfind("만든이 KW - ", 0), 0u);
+      EXPECT_EQ(f->lblHelp->Font()->Name(), "맑은 고딕");
+      EXPECT_EQ(f->lblHelp->Font()->Height(), -12);
+      EXPECT_EQ(f->lblHelpLink->Font()->Name(), "맑은 고딕");
+      EXPECT_EQ(f->lblHelpLink->Font()->Height(), -12);
+    } else {
+      std::vector<std::string> captions;
+      for (TsSpeedButton* b : {f->btnSetProvider_Google, f->btnSetProvider_Naver, f->btnSetProvider_Daum,
+                               f->btnSetProvider_Yahoo, f->btnSetProvider_Bing}) {
+        captions.push_back(b->Caption());
+      }
+      EXPECT_EQ(captions, (std::vector<std::string>{"Google", "Naver", "Daum", "Yahoo", "Bing"}));
+      EXPECT_EQ(f->lblHelp->Caption(),
+                "You can add it by clicking on the desired search provider.\n\n"
+                "If you want to see search provider in IE, please re-run after quit IE.");
+      EXPECT_EQ(f->lblHelp->Caption().find('\r'), std::string::npos);
+      EXPECT_EQ(f->lblHelpLink->Caption(), "How to use and inquires, please click here.");
+      EXPECT_EQ(f->lblWebHome->Caption().rfind("Made by KW - ", 0), 0u);
+      for (TCustomLabel* l : {static_cast<TCustomLabel*>(f->lblHelp), static_cast<TCustomLabel*>(f->lblHelpLink)}) {
+        EXPECT_EQ(l->Font()->Name(), "Tahoma");
+        EXPECT_EQ(l->Font()->Size(), 8);
+      }
+    }
+    // The link keeps its colour and styles in both languages.
+    EXPECT_EQ(f->lblHelpLink->Font()->Color(), clBlue);
+    EXPECT_EQ(f->lblHelpLink->Font()->Style(), fsBold | fsItalic | fsUnderline);
+    EXPECT_EQ(f->lblMsg->Font()->Color(), clBlue);
+    EXPECT_EQ(f->btnClose->Caption(), "닫기");
+    // The home-page caption names the address the link opens.
+    EXPECT_NE(f->lblWebHome->Caption().find(f->lblWebHome->Hint().substr(f->lblWebHome->Hint().find("//") + 2, 6)),
+              std::string::npos);
+    delete f;
+  }
+}
+
+TEST_F(FormTest, KoreanTextRendersWithAKoreanFont) {
+  TfrmMain* f = Create();
+  for (TControl* c : std::vector<TControl*>{f->btnSetProvider_Naver, f->lblHelp, f->lblHelpLink, f->lblWebHome,
+                                            f->btnClose}) {
+    SCOPED_TRACE(c->Name());
+    kwui::qt::WidgetState s = kwui::qt::Inspect(c);
+    EXPECT_EQ(s.fontAsked, "맑은 고딕");
+    EXPECT_TRUE(s.fontFamily == "NanumGothic" || s.fontFamily == "Noto Sans CJK KR" ||
+                s.fontFamily == "Malgun Gothic")
+        << s.fontFamily;
+    EXPECT_TRUE(kwui::qt::RendersAllGlyphs(c));
+  }
+}
+
+TEST_F(FormTest, ProvidersLiveFromCreateToDestroy) {
+  TfrmMain* f = new TfrmMain(&app_);
+  EXPECT_EQ(f->Providers(), nullptr);
+  f->FormCreate(f);
+  ASSERT_NE(f->Providers(), nullptr);
+  EXPECT_EQ(f->Providers()->AllocCount(), 2048);
+  EXPECT_GT(f->Providers()->Count(), 5);
+  f->FormDestroy(f);
+  EXPECT_EQ(f->Providers(), nullptr);
+  f->FormDestroy(f);  // a second destroy finds nothing to delete
+  delete f;
+}
+
+// The values each provider button must write, as registry types.
+struct Expected {
+  std::map<std::string, std::string> strings;
+  std::map<std::string, std::int32_t> integers;
+};
+
+const char* const kValueNames[] = {"DisplayName", "URL", "ShowSearchSuggestions", "SuggestionsURL", "OSDFileURL",
+                                   "FaviconURL", "Codepage", "SortIndex", "SuggestionsURL_JSON",
+                                   "FaviconURLFallback"};
+
+void ExpectScope(const std::string& key, const Expected& e) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(std::string(kScopes) + "\\" + key, false));
+  for (const char* name : kValueNames) {
+    SCOPED_TRACE(name);
+    if (e.strings.count(name)) {
+      EXPECT_EQ(reg.ReadString(name), e.strings.at(name));
+      EXPECT_THROW(reg.ReadInteger(name), ERegistryException);  // a string, not an integer
+    } else if (e.integers.count(name)) {
+      EXPECT_EQ(reg.ReadInteger(name), e.integers.at(name));
+    } else {
+      EXPECT_FALSE(reg.ValueExists(name));
+    }
+  }
+}
+
+TEST_F(FormTest, EachButtonWritesItsProvidersScope) {
+  TfrmMain* f = Create();
+  struct Row {
+    TsSpeedButton* button;
+    const char* key;
+    Expected values;
+  };
+  const std::vector<Row> rows = {
+      {f->btnSetProvider_Google,
+       "{ABE0A63D-9849-4061-A92B-5F8974ACE8FB}",
+       {{{"DisplayName", "Google"},
+         {"URL", "https://www.google.com/search?q={searchTerms}&ie={inputEncoding}&oe={outputEncoding}&sourceid=ie7"},
+         {"SuggestionsURL",
+          "https://clients5.google.com/complete/search?q={searchTerms}&client=ie8&mw={ie:maxWidth}&sh={ie:"
+          "sectionHeight}&rh={ie:rowHeight}&inputencoding={inputEncoding}&outputencoding={outputEncoding}"},
+         {"FaviconURL", "https://www.google.com/favicon.ico"}},
+        {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 1}}}},
+      {f->btnSetProvider_Naver,
+       "{78D20D64-E609-46DE-B094-702EB1ACC75E}",
+       {{{"DisplayName", "NAVER"},
+         {"URL", "https://search.naver.com/search.naver?ie={inputEncoding}&query={searchTerms}"},
+         {"SuggestionsURL_JSON",
+          "https://ac.search.naver.com/nx/ac?of=os&ie={inputEncoding}&q={searchTerms}&oe={outputEncoding}"},
+         {"FaviconURL", "https://ssl.pstatic.net/sstatic/search/favicon/favicon_140327.ico"}},
+        {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 2}}}},
+      {f->btnSetProvider_Daum,
+       "{3D68F8BC-3AB2-45A4-AB04-4D6F075B6B2A}",
+       {{{"DisplayName", "Daum"},
+         {"URL", "https://search.daum.net/search?w=tot&q={searchTerms}"},
+         {"SuggestionsURL_JSON", "https://suggest.search.daum.net/sushi/opensearch/pc?q={searchTerms}"},
+         {"FaviconURL", "https://search.daum.net/favicon.ico"}},
+        {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 3}}}},
+      {f->btnSetProvider_Yahoo,
+       "{ACF3B605-A1D1-45A4-ADE1-14F2D1C83C7C}",
+       {{{"DisplayName", "Yahoo!"},
+         {"URL", "https://search.yahoo.com/search?p={searchTerms}&ei={inputEncoding}"},
+         {"SuggestionsURL_JSON",
+          "https://search.yahoo.com/sugg/chrome?output=fxjson&appid=crmas_sfp&command={searchTerms}"},
+         {"FaviconURL", "https://search.yahoo.com/favicon.ico"}},
+        {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 4}}}},
+      {f->btnSetProvider_Bing,
+       "{5DD18C86-2ECD-40AB-8DFE-4DA97FAD0B23}",
+       {{{"DisplayName", "Bing"},
+         {"URL", "https://www.bing.com/search?q={searchTerms}&form=IESR02"},
+         {"SuggestionsURL",
+          "https://api.bing.com/qsml.aspx?query={searchTerms}&maxwidth={ie:maxWidth}&rowheight={ie:rowHeight}&"
+          "sectionHeight={ie:sectionHeight}&market={language}"},
+         {"FaviconURL", "https://www.bing.com/favicon.ico"}},
+        {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 5}}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.button->Hint());
+    Click(row.button);
+    EXPECT_TRUE(f->lblMsg->Visible());
+    EXPECT_EQ(f->lblMsg->Caption(), "등록Ok!");
+    ExpectScope(row.key, row.values);
+  }
+  EXPECT_TRUE(errors_.empty());
+
+  // The store file in the registry editor's text form, for one provider.
+  std::string text = StoreText();
+  const std::string daum =
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\"
+      "{3D68F8BC-3AB2-45A4-AB04-4D6F075B6B2A}]\n"
+      "\"DisplayName\"=\"Daum\"\n"
+      "\"URL\"=\"https://search.daum.net/search?w=tot&q={searchTerms}\"\n"
+      "\"ShowSearchSuggestions\"=dword:00000001\n"
+      "\"FaviconURL\"=\"https://search.daum.net/favicon.ico\"\n"
+      "\"Codepage\"=dword:0000fde9\n"
+      "\"SortIndex\"=dword:00000003\n"
+      "\"SuggestionsURL_JSON\"=\"https://suggest.search.daum.net/sushi/opensearch/pc?q={searchTerms}\"\n";
+  EXPECT_NE(text.find(daum), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
+
+  // A second round of clicks leaves the store as one did.
+  for (const Row& row : rows) Click(row.button);
+  EXPECT_EQ(StoreText(), text);
+}
+
+TEST_F(FormTest, TableVariantsWriteWhatTheyHold) {
+  struct Row {
+    const char* what;
+    std::string table;
+    const char* message;
+    Expected values;  // under the key "{T}"; empty with no key
+    bool anyScope;
+  };
+  const Row rows[] = {
+      {"only a key gets just its identifier as DisplayName", "google.key={T}\n", "등록Ok!",
+       {{{"DisplayName", "google"}}, {}}, true},
+      {"an empty display name falls back too", "google.key={T}\ngoogle.DisplayName= \ngoogle.URL=u\n", "등록Ok!",
+       {{{"DisplayName", "google"}, {"URL", "u"}}, {}}, true},
+      {"sort index abc", "google.key={T}\ngoogle.SortIndex=abc\n", "등록Ok!",
+       {{{"DisplayName", "google"}}, {{"SortIndex", 0}}}, true},
+      {"sort index with a blank before and letters after", "google.key={T}\ngoogle.SortIndex= 12x\n", "등록Ok!",
+       {{{"DisplayName", "google"}}, {{"SortIndex", 12}}}, true},
+      {"sort index -1", "google.key={T}\ngoogle.SortIndex=-1\n", "등록Ok!",
+       {{{"DisplayName", "google"}}, {{"SortIndex", static_cast<std::int32_t>(0xFFFFFFFFu)}}}, true},
+      {"names are case-sensitive", "google.KEY={T}\nGoogle.key={T}\n", "등록에러", {}, false},
+      {"no key", "google.DisplayName=Google\ngoogle.URL=https://x\n", "등록에러", {}, false},
+      {"an empty table", "", "등록에러", {}, false},
+      {"the fallback values too", "google.key={T}\ngoogle.OSDFileURL=o\ngoogle.FaviconURLFallback=f\n", "등록Ok!",
+       {{{"DisplayName", "google"}, {"OSDFileURL", "o"}, {"FaviconURLFallback", "f"}}, {}}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::error_code ec;
+    fs::remove(dir_ + "/HKEY_CURRENT_USER.reg", ec);
+    EncodedProviderTable = Encode(row.table);
+    app_.DestroyForms();
+    TfrmMain* f = Create();
+    Click(f->btnSetProvider_Google);
+    EXPECT_TRUE(f->lblMsg->Visible());
+    EXPECT_EQ(f->lblMsg->Caption(), row.message);
+    EXPECT_EQ(StoreText().find(kScopesLine) != std::string::npos, row.anyScope) << StoreText();
+    if (row.anyScope) ExpectScope("{T}", row.values);
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FormTest, MessageHidesItselfAfterItsTime) {
+  TfrmMain* f = Create();
+  auto shown = Clock::now();
+  Click(f->btnSetProvider_Naver);
+  EXPECT_TRUE(f->lblMsg->Visible());
+  EXPECT_TRUE(kwui::qt::Inspect(f->lblMsg).visible);
+  EXPECT_EQ(kwui::qt::Inspect(f->lblMsg).text, "등록Ok!");
+  EXPECT_TRUE(f->tmMsg->Enabled());
+  EXPECT_EQ(f->tmMsg->Interval(), 2000);
+  ASSERT_TRUE(PumpUntil([&] { return !f->lblMsg->Visible(); }, std::chrono::seconds(30)));
+  auto hidden = Clock::now();
+  // Not before its time (the timer is precise to the millisecond; 5 ms allow for rounding).
+  EXPECT_GE(hidden - shown, std::chrono::milliseconds(1995));
+  EXPECT_FALSE(f->tmMsg->Enabled());
+  EXPECT_FALSE(kwui::qt::Inspect(f->lblMsg).visible);
+}
+
+TEST_F(FormTest, ASecondMessageReplacesTheFirstAndRestartsTheTime) {
+  std::string table = DecodePairText(EncodedProviderTable);
+  table.erase(table.find("bing.key="), table.find('\n', table.find("bing.key=")) - table.find("bing.key=") + 1);
+  EncodedProviderTable = Encode(table);
+  TfrmMain* f = Create();
+  Click(f->btnSetProvider_Google);
+  EXPECT_EQ(f->lblMsg->Caption(), "등록Ok!");
+  auto firstShown = Clock::now();
+  PumpUntil([&] { return Clock::now() - firstShown >= std::chrono::milliseconds(1000); }, std::chrono::seconds(5));
+  ASSERT_TRUE(f->lblMsg->Visible()) << "the first message went before its time";
+  auto secondShown = Clock::now();
+  Click(f->btnSetProvider_Bing);
+  EXPECT_EQ(f->lblMsg->Caption(), "등록에러");
+  EXPECT_EQ(kwui::qt::Inspect(f->lblMsg).text, "등록에러");
+  ASSERT_TRUE(PumpUntil([&] { return !f->lblMsg->Visible(); }, std::chrono::seconds(30)));
+  EXPECT_GE(Clock::now() - secondShown, std::chrono::milliseconds(1995));
+  EXPECT_FALSE(f->tmMsg->Enabled());
+}
+
+TEST_F(FormTest, LinksHandTheirHintToTheShell) {
+  TfrmMain* f = Create();
+  Click(f->lblWebHome);
+  Click(f->lblHelpLink);
+  ASSERT_EQ(gShellCalls.size(), 2u);
+  EXPECT_EQ(gShellCalls[0].file, f->lblWebHome->Hint());
+  EXPECT_EQ(gShellCalls[0].file.rfind("https://", 0), 0u);
+  EXPECT_EQ(gShellCalls[1].file, f->lblHelpLink->Hint());
+  EXPECT_EQ(gShellCalls[1].file.rfind("file:///", 0), 0u);
+  EXPECT_NE(gShellCalls[1].file.find("/help.html"), std::string::npos);
+  for (const ShellCall& c : gShellCalls) {
+    EXPECT_EQ(c.owner, Application->Handle());
+    EXPECT_EQ(c.verb, "");
+    EXPECT_EQ(c.parameters, "");
+    EXPECT_EQ(c.directory, "");
+    EXPECT_EQ(c.show, 5);
+  }
+
+  // The status message has no hint: a click on it hands the shell an empty address.
+  Click(f->btnSetProvider_Google);
+  ASSERT_TRUE(f->lblMsg->Visible());
+  Click(f->lblMsg);
+  ASSERT_EQ(gShellCalls.size(), 3u);
+  EXPECT_EQ(gShellCalls[2].file, "");
+
+  // Only labels of the plain kind open anything.
+  f->lblWebHomeClick(f->lblHelp);
+  f->lblWebHomeClick(f->btnClose);
+  f->lblWebHomeClick(nullptr);
+  EXPECT_EQ(gShellCalls.size(), 3u);
+}
+
+TEST_F(FormTest, ProviderClickFromAnotherSenderDoesNothing) {
+  TfrmMain* f = Create();
+  f->btnSetProvider_GoogleClick(f->btnClose);
+  f->btnSetProvider_GoogleClick(f->lblMsg);
+  f->btnSetProvider_GoogleClick(nullptr);
+  EXPECT_FALSE(f->lblMsg->Visible());
+  EXPECT_FALSE(fs::exists(dir_ + "/HKEY_CURRENT_USER.reg"));
+}
+
+// A store whose file system refuses what a test picks: making files in the store folder (as a
+// read-only folder does) or replacing the store file (as a full disk does at the commit).
+struct RefusingFs : kwreg::RegFileSystem {
+  bool refuseFolder = false;
+  bool refuseReplace = false;
+  kwreg::RegFileSystem& real = kwreg::SystemRegFileSystem();
+  int Open(const std::string& p, kwreg::RegOpenMode how, unsigned mode, int& h) override {
+    if (refuseReplace && how == kwreg::RegOpenMode::kReplace) return ENOSPC;
+    return real.Open(p, how, mode, h);
+  }
+  int Read(int h, char* b, std::size_t s, std::size_t& g) override { return real.Read(h, b, s, g); }
+  int Write(int h, const char* d, std::size_t s, std::size_t& w) override { return real.Write(h, d, s, w); }
+  int Sync(int h) override { return real.Sync(h); }
+  int Close(int h) override { return real.Close(h); }
+  int Lock(int h) override { return real.Lock(h); }
+  int Rename(const std::string& a, const std::string& b) override {
+    return refuseReplace ? ENOSPC : real.Rename(a, b);
+  }
+  int Unlink(const std::string& p) override { return real.Unlink(p); }
+  int MakeFolder(const std::string& p, unsigned m) override { return real.MakeFolder(p, m); }
+  int SyncFolder(const std::string& p) override { return real.SyncFolder(p); }
+  int CheckWritable(const std::string& f) override { return refuseFolder ? EROFS : real.CheckWritable(f); }
+};
+
+TEST_F(FormTest, RefusedWritesReachTheExceptionDisplay) {
+  struct Row {
+    const char* what;
+    bool folder;
+    bool replace;
+    bool keysFirst;  // the provider's keys exist before the refused click
+  };
+  const Row rows[] = {
+      {"read-only store folder", true, false, true},
+      {"read-only store folder, provider never registered", true, false, false},
+      {"full disk at the commit", false, true, false},
+  };
+  const std::string daumKey = "{3D68F8BC-3AB2-45A4-AB04-4D6F075B6B2A}";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::error_code ec;
+    fs::remove(dir_ + "/HKEY_CURRENT_USER.reg", ec);
+    errors_.clear();
+    app_.DestroyForms();
+    TfrmMain* f = Create();
+    if (row.keysFirst) {
+      // The keys already there: only the values are refused.
+      Click(f->btnSetProvider_Daum);
+      ASSERT_EQ(f->lblMsg->Caption(), "등록Ok!");
+      f->tmMsgTimer(f->tmMsg);
+    }
+    std::string before = StoreText();
+    {
+      RefusingFs refusing;
+      refusing.refuseFolder = row.folder;
+      refusing.refuseReplace = row.replace;
+      kwreg::ScopedRegFileSystem use(refusing);
+      Click(f->btnSetProvider_Daum);
+    }
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "Failed to set data for 'DisplayName'");
+    EXPECT_FALSE(f->lblMsg->Visible());  // no status message
+    EXPECT_FALSE(f->tmMsg->Enabled());
+    EXPECT_EQ(StoreText(), before);
+    EXPECT_EQ(StoreText().find(daumKey) != std::string::npos, row.keysFirst);
+    // The window goes on working once the store takes writes again.
+    Click(f->btnSetProvider_Daum);
+    EXPECT_EQ(f->lblMsg->Caption(), "등록Ok!");
+    EXPECT_NE(StoreText().find(daumKey), std::string::npos);
+    EXPECT_EQ(errors_.size(), 1u);
+  }
+}
+
+TEST_F(FormTest, CloseButtonAndCloseBoxCloseAlike) {
+  struct Seen {
+    int closes = 0;
+    bool terminated = false;
+    bool destroyed = false;
+    bool providersAfter = true;
+  };
+  auto run = [&](bool closeBox) {
+    Seen seen;
+    TApplication local;
+    Application = &local;
+    local.SetTitle("Quorvel");
+    TfrmMain* f = nullptr;
+    local.CreateForm(f);
+    f->Show();
+    auto onClose = f->OnClose;
+    f->OnClose = [&](TObject* s, TCloseAction& a) {
+      ++seen.closes;
+      onClose(s, a);
+    };
+    auto onDestroy = f->OnDestroy;
+    f->OnDestroy = [&, f](TObject* s) {
+      onDestroy(s);
+      seen.destroyed = true;
+      seen.providersAfter = f->Providers() != nullptr;
+    };
+    if (closeBox) {
+      EXPECT_TRUE(kwui::qt::SimulateCloseBox(f));
+    } else {
+      EXPECT_TRUE(kwui::qt::SimulateClick(f->btnClose));
+    }
+    seen.terminated = local.Terminated();
+    local.Run();  // the loop ends at once: the application is terminating
+    local.DestroyForms();
+    Application = &app_;
+    return seen;
+  };
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "close button");
+    Seen s = run(closeBox);
+    EXPECT_EQ(s.closes, 1);
+    EXPECT_TRUE(s.terminated);
+    EXPECT_TRUE(s.destroyed);
+    EXPECT_FALSE(s.providersAfter);
+  }
+}
+
+TEST_F(FormTest, ResizingKeepsTheFooterOnItsEdges) {
+  TfrmMain* f = Create();
+  int homeTop = f->lblWebHome->Top();
+  ASSERT_TRUE(kwui::qt::SimulateResize(f, 429, 279));
+  EXPECT_EQ(f->sPanel1->BoundsRect(), (TRect{0, 0, 429, 279}));
+  EXPECT_EQ(f->sGroupBox1->BoundsRect(), (TRect{9, 9, 411, 232}));
+  EXPECT_EQ(f->btnClose->BoundsRect(), (TRect{356, 248, 60, 25}));
+  EXPECT_EQ(kwui::qt::Inspect(f->btnClose).geometry, (TRect{356, 248, 60, 25}));
+  EXPECT_EQ(f->lblWebHome->Left(), 13);
+  EXPECT_EQ(f->lblWebHome->Top(), homeTop + 50);
+  EXPECT_EQ(f->sPanel2->BoundsRect(), (TRect{4, 4, 185, 224}));
+  EXPECT_EQ(f->btnSetProvider_Bing->BoundsRect(), (TRect{4, 136, 177, 25}));
+  EXPECT_EQ(f->sPanel3->BoundsRect(), (TRect{192, 1, 218, 230}));
+}
+
+}  // namespace

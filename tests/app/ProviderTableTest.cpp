@@ -1,0 +1,137 @@
+// The provider table's decoder, the built-in table, the atol conversion and the help address.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "app/Atol32.h"
+#include "app/BuildSettings.h"
+#include "app/Form_main.h"
+#include "app/HelpPage.h"
+#include "kwlib/Kwhash.h"
+
+namespace {
+
+std::string Encode(const std::string& plain) {
+  const int base = buf_getseed();
+  std::string out;
+  for (char c : plain) {
+    auto b = static_cast<unsigned char>(c);
+    out += static_cast<char>(base + (b >> 4));
+    out += static_cast<char>(base + (b & 0x0F));
+  }
+  return out;
+}
+
+TEST(DecodePairText, RoundTripsEveryNonZeroByte) {
+  std::string all;
+  for (int b = 1; b <= 255; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(DecodePairText(Encode(all)), all);
+  for (int b = 1; b <= 255; ++b) {
+    SCOPED_TRACE(b);
+    std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(DecodePairText(Encode(one)), one);
+  }
+}
+
+TEST(DecodePairText, EdgeTexts) {
+  struct Row {
+    const char* what;
+    std::string in;
+    std::string out;
+  };
+  const Row rows[] = {
+      {"empty", "", ""},
+      {"odd length pairs the last character with the terminator", "ABC", std::string("\x01\xDF")},
+      {"a single character", "C", std::string("\xDF")},
+      {"a decoded zero ends the result", "AAAB", ""},
+      {"a zero as a second character is decoded", std::string("B\0BC", 4), std::string("\xCF\x12")},
+      {"a zero as a first character ends the text", std::string("AB\0BC", 5), std::string("\x01")},
+      {"bytes above 127", "\xFF\xFF", std::string("\x9E")},
+      {"characters outside the alphabet wrap modulo 256", "az", std::string("\x39")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(DecodePairText(row.in), row.out);
+  }
+}
+
+TEST(ProviderTable, BuiltInTableHoldsEveryProvidersKey) {
+  TKwHash table(2048);
+  std::string plain = DecodePairText(EncodedProviderTable);
+  table.Parse(plain.c_str(), 10, 1);
+  struct Row {
+    const char* id;
+    const char* key;
+    const char* name;
+    int sort;
+  };
+  const Row rows[] = {
+      {"google", "{ABE0A63D-9849-4061-A92B-5F8974ACE8FB}", "Google", 1},
+      {"naver", "{78D20D64-E609-46DE-B094-702EB1ACC75E}", "NAVER", 2},
+      {"daum", "{3D68F8BC-3AB2-45A4-AB04-4D6F075B6B2A}", "Daum", 3},
+      {"yahoo", "{ACF3B605-A1D1-45A4-ADE1-14F2D1C83C7C}", "Yahoo!", 4},
+      {"bing", "{5DD18C86-2ECD-40AB-8DFE-4DA97FAD0B23}", "Bing", 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    std::string id = row.id;
+    EXPECT_STREQ(table.Get((id + ".key").c_str(), false), row.key);
+    EXPECT_STREQ(table.Get((id + ".DisplayName").c_str(), false), row.name);
+    EXPECT_EQ(table.GetInt((id + ".SortIndex").c_str()), row.sort);
+    EXPECT_STREQ(table.Get((id + ".Codepage").c_str(), false), "65001");
+  }
+  // The comment lines and carriage returns of the readable file are not part of the table.
+  EXPECT_EQ(plain.find('#'), std::string::npos);
+  EXPECT_EQ(plain.find('\r'), std::string::npos);
+}
+
+TEST(Atol32, ConvertsAsCAtolIn32Bits) {
+  struct Row {
+    const char* in;
+    std::int32_t out;
+  };
+  const Row rows[] = {
+      {"abc", 0}, {" 12x", 12}, {"-1", -1}, {"+7", 7}, {"\t\n\v\f\r 42", 42}, {"", 0},
+      {"2147483647", INT32_MAX}, {"2147483648", INT32_MIN}, {"4294967295", -1}, {"4294967296", 0},
+      {"4294967297", 1}, {"-2147483649", INT32_MAX}, {"99999999999999999999", 1661992959},
+      {"+-5", 0}, {" - 5", 0}, {"12 34", 12}, {"\xA0" "5", 0}, {"007", 7}, {"-0", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.in);
+    EXPECT_EQ(Atol32(row.in), row.out);
+  }
+  EXPECT_EQ(static_cast<std::uint32_t>(Atol32("-1")), 0xFFFFFFFFu);
+}
+
+TEST(HelpPage, FileAddressesEscapeWhatAddressesCannotHold) {
+  struct Row {
+    const char* path;
+    const char* address;
+  };
+  const Row rows[] = {
+      {"/opt/quorvel/help.html", "file:///opt/quorvel/help.html"},
+      {"/a b/도움.html", "file:///a%20b/%EB%8F%84%EC%9B%80.html"},
+      {"/x%y#z?&'\"", "file:///x%25y%23z%3F%26%27%22"},
+      {"/A-Z_a.z~0/", "file:///A-Z_a.z~0/"},
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(FileAddress(row.path), row.address);
+  }
+}
+
+TEST(HelpPage, ShippedPageLiesBesideTheProgram) {
+  if (kw::build::kHelpPageUrl[0] != '\0') {
+    EXPECT_EQ(HelpPageAddress("/usr/bin/quorvel"), kw::build::kHelpPageUrl);
+    return;
+  }
+  EXPECT_EQ(HelpPageAddress("/usr/local/bin/quorvel"), "file:///usr/local/bin/help.html");
+  EXPECT_EQ(HelpPageAddress("/my apps/quorvel"), "file:///my%20apps/help.html");
+  EXPECT_EQ(HelpPageAddress(""), "");
+  EXPECT_EQ(HelpPageAddress("quorvel"), "");
+}
+
+}  // namespace
