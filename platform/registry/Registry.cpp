@@ -292,7 +292,9 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   std::string path = CanonicalPath(*hive, s, target);
   if (!KeyExistsNow(*hive, s, target)) {
     if (!canCreate || (s.access & KEY_CREATE_SUB_KEY) == 0) return false;
-    if (!CheckStore(s, *root, true)) return false;
+    // The file parses (LoadHive above); whether its folder takes writes is asked by the first
+    // value written below the new key, which raises the registry error when it does not, or by
+    // the commit. So a store that refuses writes shows as a refused write, not as a missing key.
     s.pending.push_back(RegChange{RegChange::Kind::kCreateKey, path, RegValue{}});
   }
   s.path = std::move(path);

@@ -30,9 +30,11 @@
 // Errors. A write that cannot be stored raises ERegistryException with the message
 // "Failed to set data for '<name>'":
 //   - WriteString and WriteInteger raise at once when no key is open, when the object was made
-//     without KEY_SET_VALUE or when the name holds a zero byte; and, at the first change of a
-//     batch (a write, a deletion or a key created), when the root's file cannot be read or
-//     parsed or its folder cannot be made or takes no writes. The value is not recorded; what
+//     without KEY_SET_VALUE or when the name holds a zero byte; and, at the first write or
+//     deletion of a batch, when the root's file cannot be read or parsed or its folder cannot
+//     be made or takes no writes. (OpenKey refuses to create a key only when the file cannot be
+//     read or parsed; a folder that takes no writes is found by the first value written below
+//     the new key, or by the commit, so it shows as a refused write.) The value is not recorded; what
 //     the object wrote before stays gathered and is committed later as usual. (A file spoiled
 //     after that first check is found by the commit, which reads it again under the lock.)
 //   - CloseKey, Commit, SetRootKey and OpenKey raise when the commit itself fails; the message

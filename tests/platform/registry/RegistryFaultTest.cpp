@@ -169,7 +169,8 @@ TEST_F(RegistryFaultTest, RefusedCallsRaiseFromTheFirstCallThatCanKnow) {
   struct Row {
     const char* call;
     int err;
-    bool openWithCreateFails;  // OpenKey of a missing key with create
+    bool openWithCreateFails;  // OpenKey of a missing key with create (only an unreadable file
+                               // fails it; a folder that takes no writes fails the first write)
     bool writeRaises;          // WriteString under an existing key
     const char* stderrPart;
   };
@@ -180,8 +181,8 @@ TEST_F(RegistryFaultTest, RefusedCallsRaiseFromTheFirstCallThatCanKnow) {
       {"Open(replace)", EROFS, false, false, "cannot create"},
       {"Open(lock)", EACCES, false, false, "lock file"},
       {"Lock", ENOLCK, false, false, "cannot lock"},
-      {"CheckWritable", EROFS, true, true, "takes no writes"},
-      {"MakeFolder", EACCES, true, true, "cannot make the folder"},
+      {"CheckWritable", EROFS, false, true, "takes no writes"},
+      {"MakeFolder", EACCES, false, true, "cannot make the folder"},
       {"Open(read)", EIO, true, true, "cannot read"},
   };
   for (const Row& row : rows) {
