@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/text/Atol32.h"
 #include "platform/text/StrToInt64.h"
 
 namespace {
@@ -30,20 +31,6 @@ struct Decimal {
     std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
   }
 };
-
-// C atol on 32 bits: white space, a sign, digits up to the first non-digit, wrapping silently.
-std::int32_t atol32(const char* s) {
-  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') {
-    negative = *s == '-';
-    ++s;
-  }
-  std::uint32_t value = 0;  // unsigned, so that the wrap-around is defined
-  for (; *s >= '0' && *s <= '9'; ++s) value = value * 10u + static_cast<std::uint32_t>(*s - '0');
-  if (negative) value = 0u - value;
-  return static_cast<std::int32_t>(value);
-}
 
 }  // namespace
 
@@ -153,7 +140,7 @@ char* TKwHash::Get(const char* name, bool nullIfAbsent) {
 
 char* TKwHash::Get(int number) { return Get(Decimal(number).text, false); }
 
-int TKwHash::GetInt(const char* name) { return atol32(Get(name, false)); }
+int TKwHash::GetInt(const char* name) { return Atol32(Get(name, false)); }
 
 int TKwHash::GetInt(int number) { return GetInt(Decimal(number).text); }
 

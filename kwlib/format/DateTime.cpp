@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "kwlib/format/Comma.h"
+#include "kwlib/format/FieldText.h"
 #include "kwlib/format/TimeSeam.h"
 #include "kwlib/text/Numbers.h"
 #include "kwlib/text/Replace.h"
+#include "platform/text/Atol32.h"
 
 namespace {
+
+using kwformat::TrimControls;
 
 // The formatting area starts at 100 bytes and grows, for long texts, up to this size.
 constexpr std::size_t kFirstArea = 100;
@@ -39,31 +43,6 @@ std::string FormatLocal(std::int64_t time, const std::string& format) {
     if (area.size() >= kLargestArea) return {};
     area.resize(area.size() < 1024 ? 1024 : area.size() * 2);
   }
-}
-
-// Text with leading and trailing bytes up to 0x20 (blanks and control characters) cut.
-std::string TrimControls(const std::string& text) {
-  auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && isControl(text[begin])) ++begin;
-  while (end > begin && isControl(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
-// The C atol's reading (leading white space, an optional sign, the leading digits; 0 without
-// any), accumulated in unsigned 32-bit arithmetic so that a long run of digits wraps as a 32-bit
-// long does instead of overflowing.
-int AtoL(const std::string& text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) ++pos;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-  std::uint32_t value = 0;
-  for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
-    value = value * 10u + static_cast<std::uint32_t>(text[pos] - '0');
-  if (negative) value = 0u - value;
-  return static_cast<std::int32_t>(value);  // modular since C++20
 }
 
 // Characters pos+1 to pos+count of text, cut by GetDataLen and trimmed; text holds pos bytes or more.
@@ -127,9 +106,9 @@ std::string DecodeTime(std::int32_t time, std::string format) {
 bool DecodeDate(std::string text, int& year, int& month, int& day) {
   std::string date = RemoveAll(CutAtZero(text), "-/");
   if (date.size() < 8) date.insert(0, 8 - date.size(), ' ');
-  year = AtoL(Field(date, 0, 4));
-  month = AtoL(Field(date, 4, 2));
-  day = AtoL(Field(date, 6, 2));
+  year = Atol32(Field(date, 0, 4));
+  month = Atol32(Field(date, 4, 2));
+  day = Atol32(Field(date, 6, 2));
   return year > 0 && month > 0 && day > 0;
 }
 
@@ -139,9 +118,9 @@ bool DecodeTime(std::string text, int& hour, int& minute, int& second) {
   if (clock.size() < 6) clock.append(6 - clock.size(), ' ');
   const std::string hourText = Field(clock, 0, 2);
   if (hourText.empty()) return false;
-  hour = AtoL(hourText);
-  minute = AtoL(Field(clock, 2, 2));
-  second = AtoL(Field(clock, 4, 2));
+  hour = Atol32(hourText);
+  minute = Atol32(Field(clock, 2, 2));
+  second = Atol32(Field(clock, 4, 2));
   return true;
 }
 

@@ -6,25 +6,18 @@
 #include <utility>
 
 #include "kwlib/format/Comma.h"
+#include "kwlib/format/FieldText.h"
 #include "kwlib/text/Numbers.h"
 #include "kwlib/text/Replace.h"
 
 namespace {
 
+using kwformat::TrimControls;
+
 // Characters [pos, pos + count) of text, shorter or empty where text ends.
 std::string Part(const std::string& text, std::size_t pos, std::size_t count = std::string::npos) {
   if (pos >= text.size()) return {};
   return text.substr(pos, count);
-}
-
-// Text with leading and trailing bytes up to 0x20 (blanks and control characters) cut.
-std::string TrimControls(const std::string& text) {
-  auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && isControl(text[begin])) ++begin;
-  while (end > begin && isControl(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
 }
 
 // The first group, then each further group with a "-" before it, stopping at the first empty

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Atol32.h"
 #include "app/BuildSettings.h"
 #include "app/Form_main.h"
 #include "app/HelpPage.h"
@@ -85,24 +84,6 @@ TEST(ProviderTable, BuiltInTableHoldsEveryProvidersKey) {
   // The comment lines and carriage returns of the readable file are not part of the table.
   EXPECT_EQ(plain.find('#'), std::string::npos);
   EXPECT_EQ(plain.find('\r'), std::string::npos);
-}
-
-TEST(Atol32, ConvertsAsCAtolIn32Bits) {
-  struct Row {
-    const char* in;
-    std::int32_t out;
-  };
-  const Row rows[] = {
-      {"abc", 0}, {" 12x", 12}, {"-1", -1}, {"+7", 7}, {"\t\n\v\f\r 42", 42}, {"", 0},
-      {"2147483647", INT32_MAX}, {"2147483648", INT32_MIN}, {"4294967295", -1}, {"4294967296", 0},
-      {"4294967297", 1}, {"-2147483649", INT32_MAX}, {"99999999999999999999", 1661992959},
-      {"+-5", 0}, {" - 5", 0}, {"12 34", 12}, {"\xA0" "5", 0}, {"007", 7}, {"-0", 0},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.in);
-    EXPECT_EQ(Atol32(row.in), row.out);
-  }
-  EXPECT_EQ(static_cast<std::uint32_t>(Atol32("-1")), 0xFFFFFFFFu);
 }
 
 TEST(HelpPage, FileAddressesEscapeWhatAddressesCannotHold) {

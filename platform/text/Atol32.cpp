@@ -1,8 +1,9 @@
 // Atol32: C atol in 32 bits, accumulated in unsigned arithmetic so that wrapping is defined.
-#include "app/Atol32.h"
+#include "platform/text/Atol32.h"
 
-std::int32_t Atol32(const std::string& text) {
-  const char* p = text.c_str();
+std::int32_t Atol32(const char* text) {
+  if (text == nullptr) return 0;
+  const char* p = text;
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') {
