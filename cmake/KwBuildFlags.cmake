@@ -14,6 +14,12 @@ if(KW_SANITIZE)
   target_link_options(kw_sanitize INTERFACE -fsanitize=${KW_SANITIZE})
 endif()
 
+# Coverage instrumentation for libFuzzer on every kw target, so the fuzzers see inside the
+# libraries and not only in the fuzz targets themselves (clang only).
+if(KW_BUILD_FUZZ)
+  target_compile_options(kw_sanitize INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # kw_target_defaults(<target>): the project's warnings and sanitizers for one target.
 function(kw_target_defaults target)
   target_link_libraries(${target} PRIVATE kw_warnings kw_sanitize)
