@@ -129,7 +129,8 @@ void TKwBuf::Set(const char* text, int count) {
       const std::size_t room = static_cast<std::size_t>(data + capacity + kSpare - text);
       if (room < limit) limit = room;
     }
-    while (n < limit && text[n] != '\0') ++n;
+    const void* zero = std::memchr(text, '\0', limit);
+    n = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : limit;
     if (aliased) {
       // The reservation below clears or replaces the block, so the text is set aside first.
       saved = allocBlock(n + 1);

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "TextTestSupport.h"
+#include "kwlib/Kwbuf.h"
+#include "kwlib/text/Ranges.h"
+#include "kwlib/text/Search.h"
 
 namespace {
 
@@ -65,6 +69,48 @@ TEST_F(FileNameTextTest, SecondBytesFollowTheCodePage) {
   EXPECT_EQ(GetFileName("\xB0/x"), "\xB0/x");
   SetACP(65001);
   EXPECT_EQ(GetFileName("\xB0/x"), "\xB0x");
+}
+
+// GetFileName rewrites its one-byte characters in one walk; this is the plain form, every rewrite
+// a whole replacement of its own, one after the other.
+std::string FileNameByRewrites(const std::string& text) {
+  static const char* const rows[][2] = {
+      {"&nbsp;", " "}, {"&quot;", ""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"\n", ""},
+      {"\r", ""},     {"\t", ""},    {"\\", ""},   {"/", ""},     {":", ""},      {"*", ""},
+      {"?", ""},       {"\"", ""},    {"'", ""},     {"<", "["},    {">", "]"},     {"|", ""},
+      {"[", ""},       {"]", ""},      {"=", "-"},    {"!", ""},
+  };
+  TKwBuf buffer(text);
+  szStr_Replace_Range(&buffer, "<", ">", "");
+  for (const auto& row : rows) szStr_Replace(&buffer, row[0], row[1], 1);
+  char* start = StrBeg(buffer.data);
+  StrCut(start);
+  return std::string(start);
+}
+
+TEST_F(FileNameTextTest, SameAsEachRewriteInTurn) {
+  // Texts of the characters that the rewrites look at, entity pieces, letters of both cases and
+  // bytes that begin or end two-byte characters, under code pages with and without them.
+  const std::vector<std::string> pieces = {
+      "<", ">", "&", ";", "amp", "AMP", "lt;", "gt;", "nbsp;", "quot;", "\n", "\r", "\t", "\\", "/",
+      ":", "*", "?", "\"", "'", "|", "[", "]", "=", "!", " ", "a", "Z", "\xB0", "\xA1", "\x81",
+      "\xE0", "\x5C", "\xFF"};
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (unsigned cp : {949u, 932u, 65001u, 1252u}) {
+    SetACP(cp);
+    for (bool ignoreCase : {false, true}) {
+      bIgnoreCase = ignoreCase;
+      for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
+        SCOPED_TRACE(::testing::Message() << "cp " << cp << " ignoreCase " << ignoreCase << " \""
+                                          << text << "\"");
+        ASSERT_EQ(GetFileName(text), FileNameByRewrites(text));
+      }
+    }
+  }
 }
 
 }  // namespace
