@@ -1,6 +1,8 @@
 // Kwlib: the chief header of the library's general routines: text replacement and searching,
 // delimited ranges, file-name text, digits, letter pairs and wide text; thousands grouping,
-// telephone and identifier layouts; date and time text; whole files and copying.
+// telephone and identifier layouts; date and time text; whole files and copying; folder trees,
+// string-list sorting and lookup, special folders; shortcuts, running a program and waiting,
+// auto-run entries, connectivity and window placement.
 //
 //   #include "kwlib/Kwlib.h"
 //
@@ -30,3 +32,5 @@
 #include "kwlib/format/DateTime.h"    // KwTimeToDate, DecodeDate, DecodeTime, ParseDate, StringToTime
 
 #include "kwlib/sys/Files.h"          // getfilesize, ReadFileBuf, SaveFile, KwFileCopy, KwGetPath
+#include "kwlib/sys/Folders.h"        // _FindFileFunc, SortStringList, GetMsgFromList, GetMsgFromBuffer, GetSpecialFolderName
+#include "kwlib/sys/Shell.h"          // CreateShortCut, ShellExecWait, AutoRun_Reg, AutoRun_Del, InternetConnected, GetWinRect

@@ -1,11 +1,20 @@
 // The platform's string lists: TStrings, the abstract list of texts each carrying an attached
-// object, and TStringList, the list that holds them; with the list's whole-text form (Text) and
-// loading a file (LoadFromFile).
+// object, and TStringList, the list that holds them; with the list's whole-text form (Text),
+// loading a file (LoadFromFile), moving and reordering items, name=value lookup (IndexOfName),
+// batches of changes (BeginUpdate, EndUpdate) with change notification, and a sorted mode.
 //
 //   TStringList list;
 //   list.Text("a\r\nb\nc\r");        // three items: "a", "b", "c"
 //   list.Add("d");                    // index 3
 //   std::string second = list[1];     // "b"
+//   list.Move(3, 0);                  // "d", "a", "b", "c": the item takes its object along
+//   list.Text("size=10\ncolor=red");
+//   list.IndexOfName("COLOR");        // 1: names compare without regard to case by default
+//   list.OnChange = [](TObject*) { /* the content changed */ };
+//   list.BeginUpdate();               // notifications are held back ...
+//   list.Add("x");
+//   list.Add("y");
+//   list.EndUpdate();                 // ... and OnChange runs once, here
 //   list.LoadFromFile("/tmp/x.txt");  // replaces the items with the file's lines
 //
 // Items are 8-bit texts kept byte for byte (bytes above 127 are ordinary bytes; an item may hold
@@ -17,12 +26,16 @@
 // built on them. Changes of a list's content are framed by the protected hooks Changing and
 // Changed, where change notification and batching attach.
 //
-// Errors: an index outside 0..Count-1 raises EStringListError; LoadFromFile raises EFOpenError
-// when the file cannot be opened and EReadError when it cannot be read (a folder's name, a read
-// error). Nothing else raises apart from memory shortage.
+// Errors: an index outside 0..Count-1 raises EStringListError, and so do the operations that
+// would put an item of a sorted list at a place of the caller's choosing (Insert, Move, Reorder,
+// replacing an item's text); an operation that raises leaves the list as it was. LoadFromFile
+// raises EFOpenError when the file cannot be opened and EReadError when it cannot be read (a
+// folder's name, a read error). What an OnChange or OnChanging handler raises passes to the
+// caller of the change. Nothing else raises apart from memory shortage.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +92,37 @@ class TStrings : public TObject {
   // Removes every item.
   virtual void Clear() = 0;
 
+  // Moves item curIndex, with its object, so that it ends up at newIndex; the items between
+  // shift by one place. Both indexes must lie in 0..Count-1 (checked before anything changes);
+  // equal indexes change nothing. Here the move is made of Get, GetObject, Delete and
+  // InsertObject inside one BeginUpdate/EndUpdate batch.
+  virtual void Move(std::int32_t curIndex, std::int32_t newIndex);
+
+  // Puts the items in a new order: afterwards position k holds the item (with its object) that
+  // was at order[k]. order must hold every index 0..Count-1 exactly once, else EStringListError
+  // is raised and nothing changes. With fewer than two items nothing is done. Here the order is
+  // reached by the Move calls of an insertion sort, item 1 to item Count-1 each moved once into
+  // its place among the items before it (Move(i, place), also where place is i), inside one
+  // batch; TStringList overrides this with a single rearrangement.
+  virtual void Reorder(const std::vector<std::int32_t>& order);
+
+  // The character between a name and its value in name=value items: "=" unless set.
+  char NameValueSeparator() const { return FNameValueSeparator; }
+  void NameValueSeparator(char separator) { FNameValueSeparator = separator; }
+
+  // The index of the first item whose part before its first NameValueSeparator equals name by
+  // CompareStrings; -1 when there is none. Items without a separator have no name and never
+  // match; an empty name matches an item that begins with the separator. Blanks are not
+  // trimmed: the item "color = red" has the name "color ".
+  std::int32_t IndexOfName(const std::string& name) const;
+
+  // Holds change notifications back until the matching EndUpdate; batches nest, and only the
+  // outermost EndUpdate ends the batch. An EndUpdate without a BeginUpdate does nothing.
+  void BeginUpdate();
+  void EndUpdate();
+  // The depth of open batches (0: none).
+  std::int32_t UpdateCount() const { return FUpdateCount; }
+
   // The separator that Text puts after every item: CR LF (the platform's line break) unless set.
   const std::string& LineBreak() const { return FLineBreak; }
   void LineBreak(const std::string& lineBreak) { FLineBreak = lineBreak; }
@@ -112,12 +156,24 @@ class TStrings : public TObject {
   // Called before and after every change of the content. Both do nothing here.
   virtual void Changing() {}
   virtual void Changed() {}
+  // Called with true when the outermost batch begins and with false when it ends. Does nothing
+  // here.
+  virtual void SetUpdateState(bool /*updating*/) {}
+
+  // How IndexOfName compares names: <0, 0 or >0. Here without regard to case: both texts
+  // upper-cased in the ANSI code page (AnsiUpperCase: ASCII letters always, both bytes of a
+  // two-byte character untouched), then compared as unsigned bytes, a prefix first.
+  virtual int CompareStrings(const std::string& a, const std::string& b) const;
 
   // Raises EStringListError for index (a message naming it).
   [[noreturn]] static void IndexError(std::int32_t index);
+  // Raises EStringListError unless order holds every index 0..count-1 exactly once.
+  static void CheckOrder(const std::vector<std::int32_t>& order, std::int32_t count);
 
  private:
   std::string FLineBreak = "\r\n";
+  char FNameValueSeparator = '=';
+  std::int32_t FUpdateCount = 0;
 };
 
 // One item of a TStringList: its text and the object attached to it.
@@ -126,15 +182,47 @@ struct TStringItem {
   TObject* FObject = nullptr;
 };
 
+// The list that holds its items.
+//
+// Notification: OnChanging runs before and OnChange after every change of the content (an item
+// added, inserted, deleted, moved, replaced, given another object; the list cleared, reordered
+// or refilled from a text or file). Inside a BeginUpdate/EndUpdate batch OnChanging runs once,
+// before the first change, and OnChange once, when the batch ends; a batch without changes
+// runs neither. Reading never notifies.
+//
+// Sorted mode: while Sorted is true the items are kept in the order of CompareStrings, items
+// that compare equal in the order they came in (duplicates are kept). Add and AddObject put the
+// new item after every item that is not greater; Text and LoadFromFile sort what they read;
+// Insert, InsertObject, Move, Reorder and replacing an item's text raise EStringListError
+// ("Operation not allowed on sorted list"). Turning Sorted on sorts the items, and changing
+// CaseSensitive while sorted sorts them again.
 class TStringList : public TStrings {
  public:
   TStringList() = default;
   ~TStringList() override = default;
 
+  std::int32_t Add(const std::string& text) override;
+  std::int32_t AddObject(const std::string& text, TObject* object) override;
   void Insert(std::int32_t index, const std::string& text) override;
   void InsertObject(std::int32_t index, const std::string& text, TObject* object) override;
   void Delete(std::int32_t index) override;
   void Clear() override;
+  // A sorted list raises EStringListError before looking at the indexes, equal ones included.
+  void Move(std::int32_t curIndex, std::int32_t newIndex) override;
+  // One rearrangement with one notification. A sorted list of two or more items raises
+  // EStringListError, as Move does.
+  void Reorder(const std::vector<std::int32_t>& order) override;
+
+  // Whether names (IndexOfName) and, in sorted mode, items compare with regard to case: false
+  // unless set. True: unsigned bytes, a prefix first; false: see TStrings::CompareStrings.
+  bool CaseSensitive() const { return FCaseSensitive; }
+  void CaseSensitive(bool caseSensitive);
+
+  bool Sorted() const { return FSorted; }
+  void Sorted(bool sorted);
+
+  std::function<void(TObject* sender)> OnChange;
+  std::function<void(TObject* sender)> OnChanging;
 
  protected:
   std::string Get(std::int32_t index) const override;
@@ -143,9 +231,25 @@ class TStringList : public TStrings {
   TObject* GetObject(std::int32_t index) const override;
   void PutObject(std::int32_t index, TObject* object) override;
   void SetTextStr(const std::string& text) override;
+  void Changing() override;
+  void Changed() override;
+  void SetUpdateState(bool updating) override;
+  int CompareStrings(const std::string& a, const std::string& b) const override;
 
   // Raises EStringListError unless 0 <= index < Count.
   void CheckIndex(std::int32_t index) const;
+  // Raises EStringListError when the list is sorted.
+  void CheckNotSorted() const;
 
   std::vector<TStringItem> FList;
+
+ private:
+  bool FCaseSensitive = false;
+  bool FSorted = false;
+  bool FChangedInBatch = false;
+
+  // The place where a new item goes in a sorted list: after every item not greater than text.
+  std::int32_t SortedPlace(const std::string& text) const;
+  // Sorts items stably by CompareStrings.
+  void SortItems(std::vector<TStringItem>& items) const;
 };

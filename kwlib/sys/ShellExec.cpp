@@ -1,0 +1,71 @@
+// ShellExecWait and its command line: running a program and waiting while the window stays
+// responsive.
+#include <string>
+
+#include "kwlib/sys/Shell.h"
+#include "platform/shell/Process.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WindowHandle.h"
+
+std::string QuoteArgument(const std::string& argument) {
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') {
+      quoted.append(2 * backslashes + 1, '\\');  // doubled, and one for the quote itself
+    } else {
+      quoted.append(backslashes, '\\');
+    }
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');  // before the closing quote
+  quoted += '"';
+  return quoted;
+}
+
+std::string ShellExecCommandLine(const std::string& program, const std::string& first, const std::string& second) {
+  std::string arguments;
+  if (!first.empty()) arguments = QuoteArgument(first);
+  if (!second.empty()) {
+    arguments += ' ';
+    arguments += QuoteArgument(second);
+  }
+  std::string line;
+  line.reserve(program.size() + arguments.size() + 3);
+  line += '"';
+  line += program;
+  line += '"';
+  if (!arguments.empty()) {
+    line += ' ';
+    line += arguments;
+  }
+  return line;
+}
+
+bool ShellExecWait(void* window, std::string program, std::string first, std::string second, std::int32_t show) {
+  const std::string line = ShellExecCommandLine(program, first, second);
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESHOWWINDOW;
+  start.wShowWindow = static_cast<WORD>(static_cast<std::uint32_t>(show) & 0xFFFF);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, false, 0, nullptr, nullptr, &start, &info)) {
+    return true;
+  }
+  TProcessHandle process(info.hProcess);  // closed on every way out
+  auto* handle = static_cast<HWND>(window);
+  bool ended = false;
+  do {
+    WaitForSingleObject(process.Get(), 5);
+    Application->ProcessMessages();
+    // The end is told by the wait, never by the exit code: a program may end with any code.
+    ended = WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT;
+    UpdateWindow(handle);
+  } while (!ended);
+  return true;
+}

@@ -1,0 +1,17 @@
+// GetSpecialFolderName: a special folder's path, ending in one "/".
+#include <string>
+
+#include "kwlib/sys/Folders.h"
+#include "platform/shell/SpecialFolder.h"
+#include "platform/ui/Forms.h"
+
+std::string GetSpecialFolderName(std::int32_t id) {
+  TItemIdList folder;  // released on every way out
+  if (SHGetSpecialFolderLocation(Application->Handle(), id, folder.Receive()) != S_OK) return std::string();
+  char path[2048];
+  if (!SHGetPathFromIDListA(folder.Get(), path, sizeof path)) return std::string();
+  std::string result = path;
+  if (result.empty()) return result;
+  if (result.back() != '/') result += '/';
+  return result;
+}

@@ -1,0 +1,118 @@
+// Starting a program from a command line and waiting for it, as the platform calls them:
+// CreateProcessA, WaitForSingleObject, GetExitCodeProcess and CloseHandle, with the start-up and
+// process records they use; and CommandLineToArgs, which splits a command line into the
+// program's arguments by the platform's standard rules.
+//
+//   STARTUPINFOA start{};
+//   start.cb = sizeof start;
+//   PROCESS_INFORMATION info{};
+//   if (CreateProcessA(nullptr, "\"sort\" \"-r\" \"list.txt\"", nullptr, nullptr, false, 0,
+//                      nullptr, nullptr, &start, &info)) {
+//     while (WaitForSingleObject(info.hProcess, 5) == WAIT_TIMEOUT) { /* keep the window alive */ }
+//     CloseHandle(info.hProcess);
+//   }
+//
+// On POSIX the command line is split with CommandLineToArgs and the program is started directly
+// (posix_spawnp through the ShellSystem seam, looked up in PATH when its name has no "/"); no
+// command interpreter ever sees the line, so no byte of it is taken as shell syntax. The child
+// has the caller's environment and standard input, output and error, and no other descriptor.
+// Show states have no meaning here and are not passed on. A process handle owns its child: the
+// child is collected when it ends, and a handle closed while the child still runs hands it over
+// to be collected when it ends, so none is left as a zombie. Exit statuses are the system's: a
+// program's own exit code is 8 bits wide (exit(259) arrives as 3); a program ended by signal n
+// gives 128 + n.
+//
+// Errors: nothing raises. CreateProcessA gives false when no process could be made (no such
+// program, not executable, no room); WaitForSingleObject gives WAIT_FAILED for a handle that is
+// no process handle, and WAIT_OBJECT_0 once the child has ended (also when it was collected
+// elsewhere, so a wait never outlives its child).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using HANDLE = void*;
+using DWORD = std::uint32_t;
+using WORD = std::uint16_t;
+
+constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD STILL_ACTIVE = 259;
+
+struct STARTUPINFOA {
+  DWORD cb = 0;
+  char* lpReserved = nullptr;
+  char* lpDesktop = nullptr;
+  char* lpTitle = nullptr;
+  DWORD dwX = 0, dwY = 0, dwXSize = 0, dwYSize = 0;
+  DWORD dwXCountChars = 0, dwYCountChars = 0;
+  DWORD dwFillAttribute = 0;
+  DWORD dwFlags = 0;
+  WORD wShowWindow = 0;
+  WORD cbReserved2 = 0;
+  unsigned char* lpReserved2 = nullptr;
+  HANDLE hStdInput = nullptr, hStdOutput = nullptr, hStdError = nullptr;
+};
+
+struct PROCESS_INFORMATION {
+  HANDLE hProcess = nullptr;  // the child; close it with CloseHandle
+  HANDLE hThread = nullptr;   // no thread handle on POSIX: always null
+  DWORD dwProcessId = 0;
+  DWORD dwThreadId = 0;
+};
+
+// Starts a program. applicationName null: the program is the first argument of commandLine;
+// otherwise applicationName is the program and commandLine (may be null) gives the arguments
+// after the first, which stands for the program's name and is replaced by applicationName.
+// An empty command line (and no applicationName) starts nothing. currentDirectory null or "" keeps the
+// caller's folder. Security attributes, inheritHandles, creationFlags, environment (null: the
+// caller's; anything else is not supported and gives false) and the start-up record's show
+// state are accepted and not used. On success info receives the new process's handle and id.
+bool CreateProcessA(const char* applicationName, const char* commandLine, void* processAttributes,
+                    void* threadAttributes, bool inheritHandles, DWORD creationFlags, void* environment,
+                    const char* currentDirectory, const STARTUPINFOA* startupInfo,
+                    PROCESS_INFORMATION* info);
+
+// Waits at most milliseconds (INFINITE: without limit) for the process to end and ends early
+// when it does: WAIT_OBJECT_0 when it has ended, WAIT_TIMEOUT when it still runs.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// STILL_ACTIVE while the process runs, else its exit status (see above). False for a handle that
+// is no process handle. Do not tell the end by STILL_ACTIVE: a program may end with that code
+// where codes are wider; WaitForSingleObject tells it.
+bool GetExitCodeProcess(HANDLE handle, DWORD* exitCode);
+
+// Releases a process handle (see above about a child that still runs). False for null or a
+// handle that is no process handle.
+bool CloseHandle(HANDLE handle);
+
+// Owns one process handle and closes it when it goes.
+class TProcessHandle {
+ public:
+  explicit TProcessHandle(HANDLE handle = nullptr) : handle_(handle) {}
+  TProcessHandle(const TProcessHandle&) = delete;
+  TProcessHandle& operator=(const TProcessHandle&) = delete;
+  ~TProcessHandle() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+  }
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The arguments of a command line by the platform's standard rules (those of CommandLineToArgvW):
+// - The first argument is the program's name: when the line begins with a double quote it runs
+//   to the next double quote (backslashes are plain there), otherwise to the first blank or tab.
+// - The others are separated by blanks and tabs outside double quotes. A double quote opens or
+//   closes a quoted part; inside one, two double quotes in a row give one plain double quote.
+// - 2n backslashes before a double quote give n backslashes, and the quote opens or closes;
+//   2n+1 backslashes before one give n backslashes and a plain double quote; backslashes not
+//   before a double quote are plain.
+// - "" gives an empty argument. An empty line gives no argument at all.
+// Bytes above 127 and every other byte are plain; the line ends at its first zero byte.
+std::vector<std::string> CommandLineToArgs(const std::string& commandLine);

@@ -1,0 +1,94 @@
+// The shell's special folders: the special-folder identifiers (CSIDL values), asking the shell
+// for a folder's item-identifier list (SHGetSpecialFolderLocation), the list's file-system path
+// (SHGetPathFromIDListA), releasing the list (ILFree), and TItemIdList, the small type that owns
+// one.
+//
+//   TItemIdList folder;
+//   if (SHGetSpecialFolderLocation(owner, CSIDL_PERSONAL, folder.Receive()) == S_OK) {
+//     char path[2048];
+//     if (SHGetPathFromIDListA(folder.Get(), path, sizeof path)) { /* "/home/kim/Documents" */ }
+//   }                                       // the list is released here
+//
+// On POSIX the folders are the freedesktop user folders (posix/XdgUserDirs.h): desktop, documents,
+// pictures, music, videos and templates come from XDG_*_DIR in the environment, else from
+// user-dirs.dirs, else from their documented defaults ($HOME/Desktop, ...); application data,
+// local application data, start-up, programs and fonts lie in the XDG configuration and data
+// folders; the profile is the home folder. A path comes without a trailing "/" unless it is the
+// root itself. The folder need not exist: the path says where it is, not that it is there.
+//
+// Errors: nothing raises. SHGetSpecialFolderLocation gives E_INVALIDARG for an identifier it
+// does not know (flags such as 0x8000 in the high bits included) or a null out pointer, and
+// E_FAIL when the folder has no path here (no home folder can be found).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui/WindowHandle.h"
+
+using HRESULT = std::int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+
+// The special-folder identifiers this layer knows.
+constexpr std::int32_t CSIDL_DESKTOP = 0x0000;           // the desktop
+constexpr std::int32_t CSIDL_PROGRAMS = 0x0002;          // the user's program menu entries
+constexpr std::int32_t CSIDL_PERSONAL = 0x0005;          // documents
+constexpr std::int32_t CSIDL_MYDOCUMENTS = CSIDL_PERSONAL;
+constexpr std::int32_t CSIDL_STARTUP = 0x0007;           // programs started at log-in
+constexpr std::int32_t CSIDL_MYMUSIC = 0x000d;
+constexpr std::int32_t CSIDL_MYVIDEO = 0x000e;
+constexpr std::int32_t CSIDL_DESKTOPDIRECTORY = 0x0010;  // the desktop's folder
+constexpr std::int32_t CSIDL_FONTS = 0x0014;             // the user's fonts
+constexpr std::int32_t CSIDL_TEMPLATES = 0x0015;
+constexpr std::int32_t CSIDL_APPDATA = 0x001a;           // application data (settings)
+constexpr std::int32_t CSIDL_LOCAL_APPDATA = 0x001c;     // application data kept on this machine
+constexpr std::int32_t CSIDL_MYPICTURES = 0x0027;
+constexpr std::int32_t CSIDL_PROFILE = 0x0028;           // the user's home folder
+
+// An item-identifier list: here it holds the folder's path.
+struct ITEMIDLIST;
+using LPITEMIDLIST = ITEMIDLIST*;
+using LPCITEMIDLIST = const ITEMIDLIST*;
+
+// Makes the item-identifier list of special folder csidl in *list (release it with ILFree).
+// owner is the window asking; not used on POSIX. *list is null on failure.
+HRESULT SHGetSpecialFolderLocation(HWND owner, std::int32_t csidl, LPITEMIDLIST* list);
+
+// Writes the list's file-system path, zero-terminated, into the size bytes at path. False (and
+// path[0] zero when size is not 0) for a null list or path, or when the path and its zero do
+// not fit in size bytes: nothing is ever written past path + size.
+bool SHGetPathFromIDListA(LPCITEMIDLIST list, char* path, std::size_t size);
+
+// Releases a list SHGetSpecialFolderLocation made; null does nothing.
+void ILFree(LPITEMIDLIST list);
+
+// Owns one item-identifier list and releases it when it goes.
+class TItemIdList {
+ public:
+  TItemIdList() = default;
+  TItemIdList(const TItemIdList&) = delete;
+  TItemIdList& operator=(const TItemIdList&) = delete;
+  ~TItemIdList() { ILFree(list_); }
+
+  LPCITEMIDLIST Get() const { return list_; }
+  // Releases what is held and gives the place for a new list.
+  LPITEMIDLIST* Receive() {
+    ILFree(list_);
+    list_ = nullptr;
+    return &list_;
+  }
+
+ private:
+  LPITEMIDLIST list_ = nullptr;
+};
+
+namespace kwshell {
+// The path of special folder csidl, without a trailing "/" (the root excepted); "" when the
+// identifier is unknown or the folder has no path here (per OS: posix/XdgUserDirs.cpp).
+// known is set to whether the identifier is one this layer knows.
+std::string SpecialFolderPath(std::int32_t csidl, bool& known);
+}  // namespace kwshell
