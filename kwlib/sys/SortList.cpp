@@ -19,23 +19,6 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 }
 constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
 
-// Runs work inside one BeginUpdate/EndUpdate batch of list; the batch ends also when work
-// raises (a second error from that EndUpdate is dropped so the first reaches the caller).
-template <class Work>
-void InBatch(TStrings& list, Work work) {
-  list.BeginUpdate();
-  try {
-    work();
-  } catch (...) {
-    try {
-      list.EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  list.EndUpdate();
-}
-
 }  // namespace
 
 int SortStringCompare(const std::string& a, const std::string& b) {
@@ -55,7 +38,7 @@ int SortStringCompare(const std::string& a, const std::string& b) {
 void SortStringList(TStrings* list, std::int32_t order) {
   if (list == nullptr) return;
   const std::int32_t n = list->Count();
-  InBatch(*list, [&] {
+  InUpdateBatch(*list, [&] {
     if (n < 2) return;
     std::vector<std::string> items;
     items.reserve(static_cast<std::size_t>(n));

@@ -78,23 +78,6 @@ class PositionCounter {
   std::vector<std::int32_t> tree_;
 };
 
-// Runs work inside one BeginUpdate/EndUpdate batch of list. The batch ends also when work
-// raises; a second error raised by that EndUpdate is dropped, so the first reaches the caller.
-template <class Work>
-void InBatch(TStrings& list, Work work) {
-  list.BeginUpdate();
-  try {
-    work();
-  } catch (...) {
-    try {
-      list.EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  list.EndUpdate();
-}
-
 std::string SystemReason(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
 
 // The whole file, byte for byte.
@@ -189,7 +172,7 @@ void TStrings::Move(std::int32_t curIndex, std::int32_t newIndex) {
   if (curIndex < 0 || curIndex >= count) IndexError(curIndex);
   if (newIndex < 0 || newIndex >= count) IndexError(newIndex);
   if (curIndex == newIndex) return;
-  InBatch(*this, [&] {
+  InUpdateBatch(*this, [&] {
     std::string text = Get(curIndex);
     TObject* object = GetObject(curIndex);
     Delete(curIndex);
@@ -206,7 +189,7 @@ void TStrings::Reorder(const std::vector<std::int32_t>& order) {
   std::vector<std::int32_t> rank(order.size());
   for (std::size_t k = 0; k < order.size(); ++k) rank[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
   PositionCounter placed(order.size());
-  InBatch(*this, [&] {
+  InUpdateBatch(*this, [&] {
     placed.Mark(static_cast<std::size_t>(rank[0]));
     for (std::int32_t i = 1; i < count; ++i) {
       auto r = static_cast<std::size_t>(rank[static_cast<std::size_t>(i)]);

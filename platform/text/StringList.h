@@ -176,6 +176,23 @@ class TStrings : public TObject {
   std::int32_t FUpdateCount = 0;
 };
 
+// Runs work inside one BeginUpdate/EndUpdate batch of list. The batch ends also when work
+// raises; a second error raised by that EndUpdate is dropped, so the first reaches the caller.
+template <class Work>
+void InUpdateBatch(TStrings& list, Work work) {
+  list.BeginUpdate();
+  try {
+    work();
+  } catch (...) {
+    try {
+      list.EndUpdate();
+    } catch (...) {
+    }
+    throw;
+  }
+  list.EndUpdate();
+}
+
 // One item of a TStringList: its text and the object attached to it.
 struct TStringItem {
   std::string FString;

@@ -2,9 +2,6 @@
 // belongs here.
 #include "platform/shell/posix/XdgUserDirs.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,10 +14,7 @@ namespace kwshell {
 
 namespace {
 
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
+using kwbase::WithoutTrailingSlashes;
 
 // folder and rest ("" or beginning with "/") joined without a doubled "/" at the joint.
 std::string Join(const std::string& folder, const std::string& rest) {
@@ -102,32 +96,6 @@ std::string Unescape(const std::string& raw) {
 }
 
 }  // namespace
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return WithoutTrailingSlashes(home);
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
-    return WithoutTrailingSlashes(found->pw_dir);
-  }
-  return std::string();
-}
-
-std::string ConfigHome(const std::string& home) {
-  std::string own = AbsoluteEnv("XDG_CONFIG_HOME");
-  if (!own.empty() || home.empty()) return own;
-  return Join(home, "/.config");
-}
-
-std::string DataHome(const std::string& home) {
-  std::string own = AbsoluteEnv("XDG_DATA_HOME");
-  if (!own.empty() || home.empty()) return own;
-  return Join(home, "/.local/share");
-}
 
 UserDirs ParseUserDirs(const std::string& text, const std::string& home) {
   UserDirs dirs;

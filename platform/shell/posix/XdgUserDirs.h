@@ -1,7 +1,7 @@
-// POSIX: the freedesktop user folders that stand for the shell's special folders: the home
-// folder, the XDG configuration and data folders, and the user folders of user-dirs.dirs.
+// POSIX: the freedesktop user folders that stand for the shell's special folders: the user
+// folders of user-dirs.dirs, beside the home and XDG base folders of platform/base/UserFolders.h.
 //
-//   std::string home = kwshell::HomeFolder();                 // "/home/kim"
+//   std::string home = kwbase::HomeFolder();                  // "/home/kim"
 //   kwshell::UserDirs dirs = kwshell::ParseUserDirs(
 //       "XDG_DOCUMENTS_DIR=\"$HOME/문서\"\n", home);            // dirs["DOCUMENTS"] = "/home/kim/문서"
 //   kwshell::UserDir("DOCUMENTS", "Documents");                 // the same, read from the files
@@ -14,20 +14,16 @@
 #include <map>
 #include <string>
 
+#include "platform/base/UserFolders.h"
+
 namespace kwshell {
 
 // Folder keys ("DESKTOP", "DOCUMENTS", ...: the part between XDG_ and _DIR) to their paths.
 using UserDirs = std::map<std::string, std::string>;
 
-// The home folder: $HOME when set and not empty, else the user's entry in the system's user
-// database; "" when neither gives one.
-std::string HomeFolder();
-
-// $XDG_CONFIG_HOME when it is an absolute path, else home + "/.config" (a relative value is
-// ignored, as the base-directory rules ask); "" when neither is there.
-std::string ConfigHome(const std::string& home);
-// $XDG_DATA_HOME when it is an absolute path, else home + "/.local/share"; "" likewise.
-std::string DataHome(const std::string& home);
+using kwbase::ConfigHome;
+using kwbase::DataHome;
+using kwbase::HomeFolder;
 
 // The entries of a user-dirs.dirs text. Each line XDG_<KEY>_DIR="<value>" sets KEY; blank lines
 // and lines starting with "#" are skipped, a later line for a key replaces an earlier one. The
