@@ -214,23 +214,23 @@ void QtControlPeer::ReapplyFonts() {
   for (QtControlPeer* peer : LivePeers()) peer->ApplyFont();
 }
 
-void QtControlPeer::SetFont(const FontSpec& spec) {
-  font_ = spec;
+void QtControlPeer::SetFont(const FontSpec& wanted) {
+  font_ = wanted;
   fontSet_ = true;
   ApplyFont();
-  fontColor_ = spec.color;
+  fontColor_ = wanted.color;
   ApplyColors();
 }
 
 void QtControlPeer::ApplyFont() {
   if (!widget_ || !fontSet_) return;
-  const FontSpec& spec = font_;
-  QFont f(QString::fromUtf8(spec.name.c_str()));
-  f.setPixelSize(spec.height < 0 ? -spec.height : (spec.height > 0 ? spec.height : 11));
-  f.setBold((spec.style & fsBold) != 0);
-  f.setItalic((spec.style & fsItalic) != 0);
-  f.setUnderline((spec.style & fsUnderline) != 0);
-  f.setStrikeOut((spec.style & fsStrikeOut) != 0);
+  const FontSpec& wanted = font_;
+  QFont f(QString::fromUtf8(wanted.name.c_str()));
+  f.setPixelSize(wanted.height < 0 ? -wanted.height : (wanted.height > 0 ? wanted.height : 11));
+  f.setBold((wanted.style & fsBold) != 0);
+  f.setItalic((wanted.style & fsItalic) != 0);
+  f.setUnderline((wanted.style & fsUnderline) != 0);
+  f.setStrikeOut((wanted.style & fsStrikeOut) != 0);
   widget_->setFont(f);
 }
 
