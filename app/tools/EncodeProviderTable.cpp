@@ -3,14 +3,14 @@
 //   EncodeProviderTable <providers.txt> <output header>
 // Lines starting with "#" and blank lines are left out; carriage returns are dropped; every kept
 // line ends with a line feed. Each byte becomes base + high four bits, base + low four bits,
-// base = buf_getseed(). Exit status 0 when the header was written, 1 otherwise.
+// base = buf_getseed() (BinToStr). Exit status 0 when the header was written, 1 otherwise.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
-#include "kwlib/Kwhash.h"
+#include "kwlib/text/Numbers.h"
 
 namespace {
 
@@ -33,18 +33,6 @@ std::string PlainTable(std::istream& in) {
   return table;
 }
 
-std::string Encode(const std::string& plain) {
-  const int base = buf_getseed();
-  std::string out;
-  out.reserve(plain.size() * 2);
-  for (char c : plain) {
-    auto b = static_cast<unsigned char>(c);
-    out += static_cast<char>(base + (b >> 4));
-    out += static_cast<char>(base + (b & 0x0F));
-  }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,7 +45,8 @@ int main(int argc, char** argv) {
     std::cerr << "EncodeProviderTable: cannot read " << argv[1] << "\n";
     return 1;
   }
-  std::string encoded = Encode(PlainTable(in));
+  const std::string plain = PlainTable(in);
+  const std::string encoded = BinToStr(plain.data(), static_cast<int>(plain.size()));
   std::ostringstream header;
   header << "// The provider table in letter-pair form, made at build time from\n"
             "// app/resources/providers.txt by EncodeProviderTable. Do not edit.\n"

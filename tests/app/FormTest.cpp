@@ -17,28 +17,20 @@
 #include "app/Form_main.h"
 #include "app/FormServices.h"
 #include "kwlib/Kwhash.h"
+#include "kwlib/text/Numbers.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFileSystem.h"
 #include "platform/ui/qt/QtInspect.h"
+#include "tests/support/ScopedApplication.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using kwtest::PumpUntil;
 namespace fs = std::filesystem;
 
 const char kScopes[] = "SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes";
 const char kScopesLine[] = "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\";
-
-std::string Encode(const std::string& plain) {
-  const int base = buf_getseed();
-  std::string out;
-  for (char c : plain) {
-    auto b = static_cast<unsigned char>(c);
-    out += static_cast<char>(base + (b >> 4));
-    out += static_cast<char>(base + (b & 0x0F));
-  }
-  return out;
-}
 
 // What the window handed to the shell.
 struct ShellCall {
@@ -96,17 +88,6 @@ class FormTest : public testing::Test {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-  }
-
-  // Pumps messages until done() or the limit; returns done().
-  template <class F>
-  bool PumpUntil(F done, std::chrono::milliseconds limit) {
-    auto end = Clock::now() + limit;
-    while (!done() && Clock::now() < end) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
   }
 
   TApplication app_;
@@ -424,7 +405,7 @@ TEST_F(FormTest, TableVariantsWriteWhatTheyHold) {
     SCOPED_TRACE(row.what);
     std::error_code ec;
     fs::remove(dir_ + "/HKEY_CURRENT_USER.reg", ec);
-    EncodedProviderTable = Encode(row.table);
+    EncodedProviderTable = BinToStr(row.table.data(), static_cast<int>(row.table.size()));
     app_.DestroyForms();
     TfrmMain* f = Create();
     Click(f->btnSetProvider_Google);
@@ -456,7 +437,7 @@ TEST_F(FormTest, MessageHidesItselfAfterItsTime) {
 TEST_F(FormTest, ASecondMessageReplacesTheFirstAndRestartsTheTime) {
   std::string table = DecodePairText(EncodedProviderTable);
   table.erase(table.find("bing.key="), table.find('\n', table.find("bing.key=")) - table.find("bing.key=") + 1);
-  EncodedProviderTable = Encode(table);
+  EncodedProviderTable = BinToStr(table.data(), static_cast<int>(table.size()));
   TfrmMain* f = Create();
   Click(f->btnSetProvider_Google);
   EXPECT_EQ(f->lblMsg->Caption(), "등록Ok!");

@@ -9,18 +9,13 @@
 #include "app/Form_main.h"
 #include "app/HelpPage.h"
 #include "kwlib/Kwhash.h"
+#include "kwlib/text/Numbers.h"
 
 namespace {
 
+// The letter-pair form that DecodePairText reads.
 std::string Encode(const std::string& plain) {
-  const int base = buf_getseed();
-  std::string out;
-  for (char c : plain) {
-    auto b = static_cast<unsigned char>(c);
-    out += static_cast<char>(base + (b >> 4));
-    out += static_cast<char>(base + (b & 0x0F));
-  }
-  return out;
+  return BinToStr(plain.data(), static_cast<int>(plain.size()));
 }
 
 TEST(DecodePairText, RoundTripsEveryNonZeroByte) {

@@ -226,25 +226,33 @@ THandle FileCreate(const std::string& name, std::uint32_t mode) {
   return OpenLocked(name, O_RDWR | O_CREAT, lock, true);
 }
 
-std::int32_t FileRead(THandle handle, void* buffer, std::int32_t count) {
-  int fd = Fd(handle);
+namespace {
+
+// The descriptor behind handle for a read or write of count bytes at buffer, or -1 (errno set)
+// for an invalid handle, a negative count or a missing buffer.
+int TransferFd(THandle handle, const void* buffer, std::int64_t count) {
+  const int fd = Fd(handle);
   if (fd < 0) return -1;
   if (count < 0 || (buffer == nullptr && count > 0)) {
     errno = EINVAL;
     return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+std::int32_t FileRead(THandle handle, void* buffer, std::int32_t count) {
+  const int fd = TransferFd(handle, buffer, count);
+  if (fd < 0) return -1;
   if (count == 0) return 0;
   ssize_t got = Retry([&] { return Sys().Read(fd, buffer, static_cast<size_t>(count)); });
   return got < 0 ? -1 : static_cast<std::int32_t>(got);
 }
 
 std::int64_t FileReadFully(THandle handle, void* buffer, std::int64_t count) {
-  int fd = Fd(handle);
+  const int fd = TransferFd(handle, buffer, count);
   if (fd < 0) return -1;
-  if (count < 0 || (buffer == nullptr && count > 0)) {
-    errno = EINVAL;
-    return -1;
-  }
   if (count == 0) return 0;
   PageReadiness ready(buffer, static_cast<std::size_t>(count));
   char* bytes = static_cast<char*>(buffer);
@@ -261,12 +269,8 @@ std::int64_t FileReadFully(THandle handle, void* buffer, std::int64_t count) {
 }
 
 std::int32_t FileWrite(THandle handle, const void* buffer, std::int32_t count) {
-  int fd = Fd(handle);
+  const int fd = TransferFd(handle, buffer, count);
   if (fd < 0) return -1;
-  if (count < 0 || (buffer == nullptr && count > 0)) {
-    errno = EINVAL;
-    return -1;
-  }
   const char* bytes = static_cast<const char*>(buffer);
   std::int32_t done = 0;
   while (done < count) {

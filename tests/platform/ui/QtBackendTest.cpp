@@ -12,36 +12,13 @@
 #include "platform/ui/SkinCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/qt/QtInspect.h"
+#include "tests/support/ScopedApplication.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class ScopedApplication {
- public:
-  ScopedApplication() : saved_(Application) { Application = &app_; }
-  ~ScopedApplication() {
-    app_.DestroyForms();
-    Application = saved_;
-  }
-  ScopedApplication(const ScopedApplication&) = delete;
-  ScopedApplication& operator=(const ScopedApplication&) = delete;
-
- private:
-  TApplication app_;
-  TApplication* saved_;
-};
-
-// Pumps messages until done() holds or the limit passes; returns done().
-template <class F>
-bool PumpUntil(F done, std::chrono::milliseconds limit) {
-  auto end = Clock::now() + limit;
-  while (!done() && Clock::now() < end) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
+using kwtest::PumpUntil;
+using kwtest::ScopedApplication;
 
 TEST(QtBackend, WidgetsMirrorTheControls) {
   TForm form(nullptr);

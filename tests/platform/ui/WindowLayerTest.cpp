@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FakeBackend.h"
+#include "tests/support/ScopedApplication.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/SkinCtrls.h"
@@ -15,22 +16,7 @@
 
 namespace {
 
-// Puts a fresh application object in place of the global one for a test.
-class ScopedApplication {
- public:
-  ScopedApplication() : saved_(Application) { Application = &app_; }
-  ~ScopedApplication() {
-    app_.DestroyForms();
-    Application = saved_;
-  }
-  ScopedApplication(const ScopedApplication&) = delete;
-  ScopedApplication& operator=(const ScopedApplication&) = delete;
-  TApplication& app() { return app_; }
-
- private:
-  TApplication app_;
-  TApplication* saved_;
-};
+using kwtest::ScopedApplication;
 
 kwtest::FakePeer* PeerOf(const TControl* c) { return static_cast<kwtest::FakePeer*>(c->Peer()); }
 
