@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::int32_t kSpare = 10;            // bytes behind the usable capacity
+constexpr std::int32_t kSpare = 10;             // bytes behind the usable capacity
 constexpr std::int32_t kDefaultReserve = 1024;  // what a reservation of 0 bytes becomes
 
 char* allocateWithNew(std::size_t bytes) { return new (std::nothrow) char[bytes]; }

@@ -35,7 +35,13 @@ struct Decimal {
 }  // namespace
 
 TKwHash::TKwHash(int capacity)
-    : FNames(nullptr), FValues(nullptr), FAllocCount(0), FCount(0), FMask('='), FBuf(), FEmpty{'\0'} {
+    : FNames(nullptr),
+      FValues(nullptr),
+      FAllocCount(0),
+      FCount(0),
+      FMask('='),
+      FBuf(),
+      FEmpty{'\0'} {
   const std::int32_t slots = capacity < 1 ? 1 : capacity;
   std::unique_ptr<char*[]> names(new char*[static_cast<std::size_t>(slots)]());
   FValues = new char*[static_cast<std::size_t>(slots)]();
@@ -155,9 +161,13 @@ std::int64_t TKwHash::GetLong(int number) { return GetLong(Decimal(number).text)
 
 int TKwHash::Set(const char* name, const char* value) { return Add(name, value, true); }
 
-int TKwHash::Set(const char* name, std::int32_t value) { return Add(name, Decimal(value).text, true); }
+int TKwHash::Set(const char* name, std::int32_t value) {
+  return Add(name, Decimal(value).text, true);
+}
 
-void TKwHash::SetLong(const char* name, std::int64_t value) { Add(name, Decimal(value).text, true); }
+void TKwHash::SetLong(const char* name, std::int64_t value) {
+  Add(name, Decimal(value).text, true);
+}
 
 int TKwHash::Add(const char* name, const char* value, bool copy) {
   if (name == nullptr || name[0] == '\0' || value == nullptr) return 0;
@@ -180,7 +190,7 @@ int TKwHash::Add(const char* name, const char* value, bool copy) {
   const int p = -found - 1;
   if (FCount > 0 && FCount >= FAllocCount) grow();
   if (p < FCount) openSlot(p);
-  delete[] FNames[p];   // null, unless an earlier direct insname left something there
+  delete[] FNames[p];  // null, unless an earlier direct insname left something there
   delete[] FValues[p];
   FNames[p] = nameCopy.release();
   FValues[p] = copy ? valueCopy.release() : const_cast<char*>(value);
@@ -188,7 +198,9 @@ int TKwHash::Add(const char* name, const char* value, bool copy) {
   return FCount;
 }
 
-int TKwHash::Add(const char* name, std::int32_t value) { return Add(name, Decimal(value).text, true); }
+int TKwHash::Add(const char* name, std::int32_t value) {
+  return Add(name, Decimal(value).text, true);
+}
 
 int TKwHash::Add(int number, const char* value, bool copy) {
   return Add(Decimal(number).text, value, copy);

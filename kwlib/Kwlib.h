@@ -20,17 +20,17 @@
 // Kwstrtok.h.
 #pragma once
 
-#include "kwlib/text/Replace.h"       // Str_Replace and kin, szStrDelChar, bIgnoreCase
-#include "kwlib/text/Search.h"        // strstri, strrstr, StrBeg, StrCut, GetStrCodeType, GetStrPos
-#include "kwlib/text/Ranges.h"        // GetStr_Range and kin, Str_Replace_Range
 #include "kwlib/text/FileNameText.h"  // GetFileName
-#include "kwlib/text/Numbers.h"       // GetStrNum, GetStrToNum, BinToStr, StrToBin, MemPtr, wide text
+#include "kwlib/text/Numbers.h"  // GetStrNum, GetStrToNum, BinToStr, StrToBin, MemPtr, wide text
+#include "kwlib/text/Ranges.h"   // GetStr_Range and kin, Str_Replace_Range
+#include "kwlib/text/Replace.h"  // Str_Replace and kin, szStrDelChar, bIgnoreCase
+#include "kwlib/text/Search.h"   // strstri, strrstr, StrBeg, StrCut, GetStrCodeType, GetStrPos
 
-#include "kwlib/format/Comma.h"       // ConvertComma64, ConvertComma, GetDataLen
-#include "kwlib/format/Tel.h"         // CheckNum, CheckTel, CheckTelEx, GetSplitTel
-#include "kwlib/format/Ident.h"       // account, licence, resident, business and postal numbers
-#include "kwlib/format/DateTime.h"    // KwTimeToDate, DecodeDate, DecodeTime, ParseDate, StringToTime
+#include "kwlib/format/Comma.h"     // ConvertComma64, ConvertComma, GetDataLen
+#include "kwlib/format/DateTime.h"  // KwTimeToDate, DecodeDate, DecodeTime, ParseDate, StringToTime
+#include "kwlib/format/Ident.h"     // account, licence, resident, business and postal numbers
+#include "kwlib/format/Tel.h"       // CheckNum, CheckTel, CheckTelEx, GetSplitTel
 
-#include "kwlib/sys/Files.h"          // getfilesize, ReadFileBuf, SaveFile, KwFileCopy, KwGetPath
-#include "kwlib/sys/Folders.h"        // _FindFileFunc, SortStringList, GetMsgFromList, GetMsgFromBuffer, GetSpecialFolderName
-#include "kwlib/sys/Shell.h"          // CreateShortCut, ShellExecWait, AutoRun_Reg, AutoRun_Del, InternetConnected, GetWinRect
+#include "kwlib/sys/Files.h"  // getfilesize, ReadFileBuf, SaveFile, KwFileCopy, KwGetPath
+#include "kwlib/sys/Folders.h"  // _FindFileFunc, SortStringList, GetMsgFromList, GetMsgFromBuffer, GetSpecialFolderName
+#include "kwlib/sys/Shell.h"  // CreateShortCut, ShellExecWait, AutoRun_Reg, AutoRun_Del, InternetConnected, GetWinRect

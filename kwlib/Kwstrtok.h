@@ -17,10 +17,10 @@
 
 class TKwStrTok {
  public:
-  char* start = nullptr;         // start of the token being returned
-  char* cursor = nullptr;        // scan position; null once the text is exhausted
-  char* end = nullptr;           // the text's terminating zero
-  std::int32_t textLength = 0;   // length of the text, stored when a new text is given
+  char* start = nullptr;        // start of the token being returned
+  char* cursor = nullptr;       // scan position; null once the text is exhausted
+  char* end = nullptr;          // the text's terminating zero
+  std::int32_t textLength = 0;  // length of the text, stored when a new text is given
 
   TKwStrTok() = default;
 

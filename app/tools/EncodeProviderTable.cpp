@@ -14,9 +14,7 @@
 
 namespace {
 
-bool Blank(const std::string& line) {
-  return line.find_first_not_of(" \t") == std::string::npos;
-}
+bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 std::string PlainTable(std::istream& in) {
   std::string table;

@@ -34,13 +34,14 @@ QLabel* Label(QWidget* parent, int x, int y, int w, int h, const char* text, boo
 QWidget* BuildMinimalWindow() {
   QFile sheet(QStringLiteral(":/kwui/skins/MetroUI.qss"));
   if (sheet.open(QIODevice::ReadOnly)) qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-  QFont::insertSubstitutions(QString::fromUtf8("맑은 고딕"), {QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
+  QFont::insertSubstitutions(QString::fromUtf8("맑은 고딕"),
+                             {QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
   QFont font(QString::fromUtf8("맑은 고딕"));
   font.setPixelSize(12);
 
   auto* window = new QWidget();
-  window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint);
+  window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   window->setWindowTitle(QStringLiteral("Quorvel 0.9.1"));
   window->setFont(font);
   window->resize(329, 229);
@@ -66,7 +67,9 @@ QWidget* BuildMinimalWindow() {
   p3->setFrameStyle(QFrame::NoFrame);
   p3->setProperty("bevel", QStringLiteral("none"));
   Label(p3, 3, 3, 112, 120,
-        "원하는 검색공급자를 클릭하여 추가할 수 있습니다.\n\n추가된 검색공급자를 확인하려면 IE를 종료후 재실행해주세요.", true);
+        "원하는 검색공급자를 클릭하여 추가할 수 있습니다.\n\n추가된 검색공급자를 확인하려면 IE를 "
+        "종료후 재실행해주세요.",
+        true);
   QLabel* link = Label(p3, 3, 129, 112, 30, "사용 방법 및 문의는 여길 클릭하세요.", true);
   QFont linkFont = font;
   linkFont.setBold(true);

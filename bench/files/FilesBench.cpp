@@ -46,7 +46,8 @@ bool MakeFile(const std::string& name, std::int64_t size) {
   if (fd < 0) return false;
   std::int64_t left = size;
   while (left > 0) {
-    std::size_t n = left < static_cast<std::int64_t>(block.size()) ? static_cast<std::size_t>(left) : block.size();
+    std::size_t n = left < static_cast<std::int64_t>(block.size()) ? static_cast<std::size_t>(left)
+                                                                   : block.size();
     ssize_t wrote = ::write(fd, block.data(), n);
     if (wrote <= 0) {
       ::close(fd);
@@ -62,8 +63,7 @@ void Warm(const std::string& name) {
   std::vector<char> block(std::size_t{4} << 20);
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
-  while (::read(fd, block.data(), block.size()) > 0) {
-  }
+  while (::read(fd, block.data(), block.size()) > 0) {}
   ::close(fd);
 }
 
@@ -72,7 +72,8 @@ void BM_KwFileCopy(benchmark::State& state) {
     state.PauseTiming();
     ::unlink(gCopyDestination.c_str());
     state.ResumeTiming();
-    if (!KwFileCopy(gCopyDestination, gCopySource, fcmAlways)) state.SkipWithError("KwFileCopy failed");
+    if (!KwFileCopy(gCopyDestination, gCopySource, fcmAlways))
+      state.SkipWithError("KwFileCopy failed");
   }
   state.SetBytesProcessed(state.iterations() * kCopySize);
 }
@@ -109,7 +110,8 @@ void BM_ReadFileBuf(benchmark::State& state) {
 
 void BM_PlainRead(benchmark::State& state) {
   std::unique_ptr<char[]> buffer(new char[kReadSize + 10]);
-  for (std::int64_t i = 0; i < kReadSize + 10; i += 4096) buffer[i] = 0;  // fault the pages in first
+  for (std::int64_t i = 0; i < kReadSize + 10; i += 4096)
+    buffer[i] = 0;  // fault the pages in first
   for (auto _ : state) {
     int fd = ::open(gReadSource.c_str(), O_RDONLY | O_CLOEXEC);
     std::int64_t have = 0;
@@ -137,7 +139,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwfiles-bench-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwfiles-bench-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr) {

@@ -70,8 +70,9 @@ void GetSortedVector(benchmark::State& state) {
   const auto queries = shuffled(names, 1);
   for (auto _ : state) {
     for (const auto& q : queries) {
-      auto it = std::lower_bound(table.begin(), table.end(), q,
-                                 [](const auto& entry, const std::string& key) { return entry.first < key; });
+      auto it = std::lower_bound(
+          table.begin(), table.end(), q,
+          [](const auto& entry, const std::string& key) { return entry.first < key; });
       benchmark::DoNotOptimize(it);
     }
   }

@@ -38,7 +38,8 @@ void Click() {
   reg.WriteString("FaviconURL", "https://search.daum.net/favicon.ico");
   reg.WriteInteger("Codepage", 65001);
   reg.WriteInteger("SortIndex", 3);
-  reg.WriteString("SuggestionsURL_JSON", "https://suggest.search.daum.net/sushi/json?q={searchTerms}");
+  reg.WriteString("SuggestionsURL_JSON",
+                  "https://suggest.search.daum.net/sushi/json?q={searchTerms}");
   reg.WriteString("FaviconURLFallback", "https://search.daum.net/favicon.png");
   reg.CloseKey();
 }
@@ -50,10 +51,13 @@ void FillStore(int keys) {
   if (keys == 0) return;
   kwreg::RegHive hive;
   for (int i = 0; i < keys; ++i) {
-    std::string key = "SOFTWARE\\Vendor" + std::to_string(i % 20) + "\\Application" + std::to_string(i);
-    hive.SetValue(key, kwreg::RegValue::Text("InstallPath", "C:\\Program Files\\Vendor\\App" + std::to_string(i)));
+    std::string key =
+        "SOFTWARE\\Vendor" + std::to_string(i % 20) + "\\Application" + std::to_string(i);
+    hive.SetValue(key, kwreg::RegValue::Text("InstallPath",
+                                             "C:\\Program Files\\Vendor\\App" + std::to_string(i)));
     hive.SetValue(key, kwreg::RegValue::Dword("Version", static_cast<std::uint32_t>(i)));
-    hive.SetValue(key, kwreg::RegValue::Text("Publisher", "Vendor number " + std::to_string(i % 20)));
+    hive.SetValue(key,
+                  kwreg::RegValue::Text("Publisher", "Vendor number " + std::to_string(i % 20)));
   }
   std::string why;
   if (!kwreg::ReplaceStoreFile(paths, hive.Serialize("HKEY_CURRENT_USER"), why)) {
@@ -101,10 +105,20 @@ void BM_BareReplace(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 
-BENCHMARK(BM_BareReplace)->Arg(0)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Click)->Arg(0)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareReplace)
+    ->Arg(0)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Click)
+    ->Arg(0)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

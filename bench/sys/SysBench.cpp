@@ -38,7 +38,8 @@ std::string gTree;
 
 bool MakeTree() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwsys-bench-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwsys-bench-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr) return false;
@@ -83,8 +84,10 @@ std::size_t RunFind() {
     std::string output;
     for (;;) {
       ssize_t got = ::read(ends[0], block.data(), block.size());
-      if (got > 0) output.append(block.data(), static_cast<std::size_t>(got));
-      else if (got == 0 || errno != EINTR) break;
+      if (got > 0)
+        output.append(block.data(), static_cast<std::size_t>(got));
+      else if (got == 0 || errno != EINTR)
+        break;
     }
     lines = static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n'));
     int status = 0;
@@ -98,7 +101,8 @@ void BM_FindFileFunc(benchmark::State& state) {
   for (auto _ : state) {
     TStringList list;
     _FindFileFunc(&list, gTree);
-    if (list.Count() != kGroups * kFoldersPerGroup * kFilesPerFolder) state.SkipWithError("wrong count");
+    if (list.Count() != kGroups * kFoldersPerGroup * kFilesPerFolder)
+      state.SkipWithError("wrong count");
     benchmark::DoNotOptimize(list.Count());
   }
 }
@@ -107,7 +111,8 @@ BENCHMARK(BM_FindFileFunc)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_FindCommand(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t lines = RunFind();
-    if (lines != static_cast<std::size_t>(kGroups * kFoldersPerGroup * kFilesPerFolder)) state.SkipWithError("wrong count");
+    if (lines != static_cast<std::size_t>(kGroups * kFoldersPerGroup * kFilesPerFolder))
+      state.SkipWithError("wrong count");
     benchmark::DoNotOptimize(lines);
   }
 }
@@ -117,13 +122,15 @@ BENCHMARK(BM_FindCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 const std::vector<std::string>& SortTexts() {
   static const std::vector<std::string> texts = [] {
     std::mt19937 random(1234);
-    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-. ";
+    const std::string alphabet =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-. ";
     const std::vector<std::string> prefixes = {"", "report-", "Report-", "IMG_", "img_", "data/"};
     std::vector<std::string> out;
     out.reserve(kSortItems);
     for (std::size_t i = 0; i < kSortItems; ++i) {
       std::string text = prefixes[random() % prefixes.size()];
-      for (std::size_t k = 4 + random() % 21; k > 0; --k) text += alphabet[random() % alphabet.size()];
+      for (std::size_t k = 4 + random() % 21; k > 0; --k)
+        text += alphabet[random() % alphabet.size()];
       out.push_back(std::move(text));
     }
     return out;
@@ -153,11 +160,13 @@ void BM_StableSortStrings(benchmark::State& state) {
     std::vector<std::string> items = texts;
     state.ResumeTiming();
     if (ascending) {
-      std::stable_sort(items.begin(), items.end(),
-                       [](const std::string& a, const std::string& b) { return SortStringCompare(a, b) < 0; });
+      std::stable_sort(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
+        return SortStringCompare(a, b) < 0;
+      });
     } else {
-      std::stable_sort(items.begin(), items.end(),
-                       [](const std::string& a, const std::string& b) { return SortStringCompare(a, b) > 0; });
+      std::stable_sort(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
+        return SortStringCompare(a, b) > 0;
+      });
     }
     benchmark::DoNotOptimize(items.data());
   }

@@ -22,14 +22,17 @@ constexpr std::size_t kMegabyte = 1 << 20;
 const std::string& EnglishText() {
   static const std::string text = [] {
     const std::vector<std::string> words = {
-        "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with",
-        "be", "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but",
-        "have", "an", "had", "they", "you", "were", "their", "one", "all", "we", "can", "her",
-        "has", "there", "been", "if", "more", "when", "will", "would", "who", "so", "no",
-        "other", "time", "people", "could", "into", "than", "first", "water", "after", "way",
-        "many", "these", "may", "then", "do", "most", "over", "made", "through", "long",
-        "little", "world", "still", "place", "years", "number", "system", "program", "search",
-        "window", "registry", "provider", "button", "status", "message", "library", "buffer"};
+        "the",      "of",     "and",    "to",      "in",      "a",      "is",     "that",
+        "for",      "it",     "as",     "was",     "with",    "be",     "by",     "on",
+        "not",      "he",     "this",   "are",     "or",      "his",    "from",   "at",
+        "which",    "but",    "have",   "an",      "had",     "they",   "you",    "were",
+        "their",    "one",    "all",    "we",      "can",     "her",    "has",    "there",
+        "been",     "if",     "more",   "when",    "will",    "would",  "who",    "so",
+        "no",       "other",  "time",   "people",  "could",   "into",   "than",   "first",
+        "water",    "after",  "way",    "many",    "these",   "may",    "then",   "do",
+        "most",     "over",   "made",   "through", "long",    "little", "world",  "still",
+        "place",    "years",  "number", "system",  "program", "search", "window", "registry",
+        "provider", "button", "status", "message", "library", "buffer"};
     std::mt19937 random(2024);
     // "the" is drawn a little more often than the rest, as in real English.
     std::vector<double> weights(words.size(), 1.0);

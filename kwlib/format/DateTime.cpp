@@ -45,7 +45,8 @@ std::string FormatLocal(std::int64_t time, const std::string& format) {
   }
 }
 
-// Characters pos+1 to pos+count of text, cut by GetDataLen and trimmed; text holds pos bytes or more.
+// Characters pos+1 to pos+count of text, cut by GetDataLen and trimmed; text holds pos bytes or
+// more.
 std::string Field(const std::string& text, std::size_t pos, int count) {
   return TrimControls(GetDataLen(text.c_str() + pos, count, false));
 }
@@ -161,7 +162,8 @@ std::int32_t StringToTime(std::string text) {
   local.tm_sec = second;
   local.tm_isdst = -1;
   const std::int64_t time = KwTimeSeam().FromLocal(&local);
-  if (time < std::numeric_limits<std::int32_t>::min() || time > std::numeric_limits<std::int32_t>::max())
+  if (time < std::numeric_limits<std::int32_t>::min() ||
+      time > std::numeric_limits<std::int32_t>::max())
     return -1;
   return static_cast<std::int32_t>(time);
 }

@@ -46,7 +46,8 @@ std::int32_t getfilesize(const char* name) {
   TFileStatus status;
   if (name == nullptr || *name == '\0' || !FileGetStatus(name, status)) return 0;
   // The low 32 bits of the size, read as a signed value.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(status.Size)));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(status.Size)));
 }
 
 char* ReadFileBuf(std::string name, std::int32_t& length) {

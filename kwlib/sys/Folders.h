@@ -3,9 +3,9 @@
 // line looked up in a string list or in a multi-line text, and the path of a special folder.
 //
 //   TStringList files;
-//   _FindFileFunc(&files, "/data/photos");        // "/data/photos/a.jpg", "/data/photos/2024/b.jpg", ...
-//   SortStringList(&files, 0);                    // ascending; any other order value: descending
-//   GetMsgFromBuffer("b", "a=1\r\nb=2\nc=3");      // "2"
+//   _FindFileFunc(&files, "/data/photos");        // "/data/photos/a.jpg",
+//   "/data/photos/2024/b.jpg", ... SortStringList(&files, 0);                    // ascending; any
+//   other order value: descending GetMsgFromBuffer("b", "a=1\r\nb=2\nc=3");      // "2"
 //   GetSpecialFolderName(CSIDL_PERSONAL);         // "/home/kim/Documents/"
 //
 // Paths are 8-bit texts that go to the system as they are; the folder separator is "/". Texts

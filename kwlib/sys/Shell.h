@@ -23,7 +23,7 @@
 #include <string>
 
 #include "platform/shell/Shell.h"  // SW_SHOW and the other show states
-#include "platform/ui/UiTypes.h"     // TPoint
+#include "platform/ui/UiTypes.h"   // TPoint
 
 // Makes the shortcut file folder + name + ".lnk" (joined as they are: folder is expected to end
 // in "/") to target, described by name, with no hot key; an existing file of that name is
@@ -32,7 +32,8 @@
 // accepted and not read. True when the shortcut was saved. The file is a Windows shell link
 // (platform/shell/ShellLink.h), written crash-safe; raises EOleError when it cannot be written,
 // and then leaves no part of a file behind.
-bool CreateShortCut(std::string name, std::string folder, std::string target, std::string fourth, bool force);
+bool CreateShortCut(std::string name, std::string folder, std::string target, std::string fourth,
+                    bool force);
 
 // The quoted form of one argument, by the platform's standard rules: the argument between
 // double quotes, each double quote inside preceded by a backslash, and the backslashes that
@@ -45,7 +46,8 @@ std::string QuoteArgument(const std::string& argument);
 // empty, a blank and the argument part: QuoteArgument(first) when first is not empty, then a
 // blank and QuoteArgument(second) when second is not empty (so an empty first with a second
 // gives two blanks after the program). The program's name is put between double quotes as it is.
-std::string ShellExecCommandLine(const std::string& program, const std::string& first, const std::string& second);
+std::string ShellExecCommandLine(const std::string& program, const std::string& first,
+                                 const std::string& second);
 
 // Starts ShellExecCommandLine(program, first, second) (the program looked up in PATH when its
 // name has no "/"; never through a command interpreter) and waits until it ends, whatever its
@@ -53,7 +55,8 @@ std::string ShellExecCommandLine(const std::string& program, const std::string& 
 // looks whether the program has ended and repaints window (UpdateWindow; null or an unknown
 // handle repaints nothing). A program that cannot be started gives true at once. show (its low
 // 16 bits) is the show state, not used on POSIX. Always true.
-bool ShellExecWait(void* window, std::string program, std::string first, std::string second, std::int32_t show);
+bool ShellExecWait(void* window, std::string program, std::string first, std::string second,
+                   std::int32_t show);
 
 // Writes the string value name = command in the key SOFTWARE\Microsoft\Windows\CurrentVersion\Run
 // (each key opened inside the one before, created where missing) under the machine-wide root
@@ -66,8 +69,8 @@ bool AutoRun_Reg(std::string name, std::string command, std::int32_t scope);
 // that is not there is no error. True whenever it returns.
 bool AutoRun_Del(std::string name, std::int32_t scope);
 
-// True when the system reports a connection (InternetGetConnectedState, platform/shell/Connection.h);
-// a state that cannot be read counts as none.
+// True when the system reports a connection (InternetGetConnectedState,
+// platform/shell/Connection.h); a state that cannot be read counts as none.
 bool InternetConnected();
 
 // The top-left corner for a window of width x height centred over the application's main

@@ -28,7 +28,8 @@ std::string QuoteArgument(const std::string& argument) {
   return quoted;
 }
 
-std::string ShellExecCommandLine(const std::string& program, const std::string& first, const std::string& second) {
+std::string ShellExecCommandLine(const std::string& program, const std::string& first,
+                                 const std::string& second) {
   std::string arguments;
   if (!first.empty()) arguments = QuoteArgument(first);
   if (!second.empty()) {
@@ -47,14 +48,16 @@ std::string ShellExecCommandLine(const std::string& program, const std::string& 
   return line;
 }
 
-bool ShellExecWait(void* window, std::string program, std::string first, std::string second, std::int32_t show) {
+bool ShellExecWait(void* window, std::string program, std::string first, std::string second,
+                   std::int32_t show) {
   const std::string line = ShellExecCommandLine(program, first, second);
   STARTUPINFOA start{};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESHOWWINDOW;
   start.wShowWindow = static_cast<WORD>(static_cast<std::uint32_t>(show) & 0xFFFF);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, false, 0, nullptr, nullptr, &start, &info)) {
+  if (!CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, false, 0, nullptr, nullptr, &start,
+                      &info)) {
     return true;
   }
   TProcessHandle process(info.hProcess);  // closed on every way out

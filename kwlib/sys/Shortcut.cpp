@@ -4,7 +4,8 @@
 #include "kwlib/sys/Shell.h"
 #include "platform/shell/ShellLink.h"
 
-bool CreateShortCut(std::string name, std::string folder, std::string target, std::string /*fourth*/, bool force) {
+bool CreateShortCut(std::string name, std::string folder, std::string target,
+                    std::string /*fourth*/, bool force) {
   const std::string base = folder + name;
   const std::string fileName = base + ".lnk";
   // Without force an existing shortcut is not overwritten.

@@ -14,7 +14,8 @@ namespace {
 // toupper of the "C" locale as a table: a-z to A-Z, every other byte unchanged.
 constexpr std::array<unsigned char, 256> MakeUpperTable() {
   std::array<unsigned char, 256> table{};
-  for (unsigned i = 0; i < 256; ++i) table[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 0x20 : i);
+  for (unsigned i = 0; i < 256; ++i)
+    table[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 0x20 : i);
   return table;
 }
 constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
@@ -49,11 +50,13 @@ void SortStringList(TStrings* list, std::int32_t order) {
     std::iota(sorted.begin(), sorted.end(), 0);
     if (order == 0) {
       std::stable_sort(sorted.begin(), sorted.end(), [&items](std::int32_t x, std::int32_t y) {
-        return SortStringCompare(items[static_cast<std::size_t>(x)], items[static_cast<std::size_t>(y)]) < 0;
+        return SortStringCompare(items[static_cast<std::size_t>(x)],
+                                 items[static_cast<std::size_t>(y)]) < 0;
       });
     } else {
       std::stable_sort(sorted.begin(), sorted.end(), [&items](std::int32_t x, std::int32_t y) {
-        return SortStringCompare(items[static_cast<std::size_t>(x)], items[static_cast<std::size_t>(y)]) > 0;
+        return SortStringCompare(items[static_cast<std::size_t>(x)],
+                                 items[static_cast<std::size_t>(y)]) > 0;
       });
     }
     list->Reorder(sorted);

@@ -7,7 +7,8 @@
 
 std::string GetSpecialFolderName(std::int32_t id) {
   TItemIdList folder;  // released on every way out
-  if (SHGetSpecialFolderLocation(Application->Handle(), id, folder.Receive()) != S_OK) return std::string();
+  if (SHGetSpecialFolderLocation(Application->Handle(), id, folder.Receive()) != S_OK)
+    return std::string();
   char path[2048];
   if (!SHGetPathFromIDListA(folder.Get(), path, sizeof path)) return std::string();
   std::string result = path;

@@ -24,7 +24,8 @@ constexpr Rewrite kEntities[] = {
     {"&nbsp;", " "}, {"&quot;", ""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"},
 };
 
-// Then, in turn: line feed, carriage return, tab, '\\', '/', ':', '*', '?', '"' and '\'' go; '<' and
+// Then, in turn: line feed, carriage return, tab, '\\', '/', ':', '*', '?', '"' and '\'' go; '<'
+// and
 // '>' become '[' and ']'; '|', '[' and ']' go; '=' becomes '-'; '!' goes. Every one of these is
 // a one-byte ASCII character that is no letter, so the rewrites can run in one walk over the
 // text with the same result as one after the other: dropping or changing a one-byte character
@@ -32,11 +33,12 @@ constexpr Rewrite kEntities[] = {
 // and case plays no part. A byte is looked at only where it begins a character: the byte after
 // a lead byte of the code page is a second byte and stays, as in the text replacement.
 struct OneByteRewrites {
-  std::array<char, 256> to{};     // what the byte becomes
-  std::array<bool, 256> drop{};   // whether it goes
+  std::array<char, 256> to{};    // what the byte becomes
+  std::array<bool, 256> drop{};  // whether it goes
   constexpr OneByteRewrites() {
     for (int b = 0; b < 256; ++b) to[static_cast<std::size_t>(b)] = static_cast<char>(b);
-    for (const char c : std::string_view("\n\r\t\\/:*?\"'<>|[]!")) drop[static_cast<unsigned char>(c)] = true;
+    for (const char c : std::string_view("\n\r\t\\/:*?\"'<>|[]!"))
+      drop[static_cast<unsigned char>(c)] = true;
     to['='] = '-';
   }
 };

@@ -64,7 +64,8 @@ void StrToBin(char* string, int& count) {
 
 char* MemPtr(const char* block, int blockLength, const char* pattern, int patternLength) {
   if (block == nullptr || pattern == nullptr) return nullptr;
-  const std::size_t size = blockLength < 0 ? std::strlen(block) : static_cast<std::size_t>(blockLength);
+  const std::size_t size =
+      blockLength < 0 ? std::strlen(block) : static_cast<std::size_t>(blockLength);
   const std::size_t m =
       patternLength < 0 ? std::strlen(pattern) : static_cast<std::size_t>(patternLength);
   if (m > size) return nullptr;

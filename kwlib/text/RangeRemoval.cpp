@@ -133,8 +133,8 @@ class Walk {
       offset -= size;
       const void* hit = memrchr(text_.data() + it->begin, begin_, size);
       if (hit != nullptr) {
-        return offset + static_cast<std::size_t>(static_cast<const char*>(hit) -
-                                                 (text_.data() + it->begin));
+        return offset +
+               static_cast<std::size_t>(static_cast<const char*>(hit) - (text_.data() + it->begin));
       }
     }
     return std::string_view::npos;
@@ -147,8 +147,8 @@ class Walk {
       const std::size_t size = span.end - span.begin;
       const void* hit = std::memchr(text_.data() + span.begin, begin_, size);
       if (hit != nullptr) {
-        const auto inSpan = static_cast<std::size_t>(static_cast<const char*>(hit) -
-                                                     (text_.data() + span.begin));
+        const auto inSpan =
+            static_cast<std::size_t>(static_cast<const char*>(hit) - (text_.data() + span.begin));
         textOffset = span.begin + inSpan;
         return offset + inSpan;
       }
@@ -293,14 +293,15 @@ class Walk {
   std::vector<bool> starts_;  // whether byte i begins a character
   std::vector<Filter> filters_;
   std::unordered_map<std::string, std::vector<int>> byKey_;  // filters by key, in order
-  std::set<int> held_;                                         // filters holding something
+  std::set<int> held_;                                       // filters holding something
   std::string out_;
   bool stopped_ = false;
 };
 
 }  // namespace
 
-bool CanRemoveRangesInOneWalk(char beginMarker, char endMarker, unsigned codePage, bool ignoreCase) {
+bool CanRemoveRangesInOneWalk(char beginMarker, char endMarker, unsigned codePage,
+                              bool ignoreCase) {
   if (beginMarker == endMarker || beginMarker == '\0' || endMarker == '\0') return false;
   const std::array<bool, 256>& lead = DBCSLeadByteTable(codePage);
   const std::array<unsigned char, 256>& up = AnsiUpperTable(codePage);

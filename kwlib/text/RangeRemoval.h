@@ -24,11 +24,11 @@
 #include <string_view>
 
 struct RangeRemoval {
-  std::string text;       // the text as the passes left it
-  bool removed = false;   // at least one range was deleted
-  bool complete = true;   // false: the walk stopped at a range that begins on the second byte
-                          // of a two-byte character; text is the text right before that pass,
-                          // and the ordinary loop must go on from it
+  std::string text;      // the text as the passes left it
+  bool removed = false;  // at least one range was deleted
+  bool complete = true;  // false: the walk stopped at a range that begins on the second byte
+                         // of a two-byte character; text is the text right before that pass,
+                         // and the ordinary loop must go on from it
 };
 
 // Whether the one-walk removal gives exactly the loop's result for these markers in this code

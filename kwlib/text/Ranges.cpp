@@ -62,8 +62,7 @@ RangeCopy FindBufferRange(const TKwBuf* buffer, const char* beginMarker, const c
     return copy;
   } catch (const Exception& fault) {
     WriteFaultLog(fault.Message());
-  } catch (...) {
-  }
+  } catch (...) {}
   return none;
 }
 

@@ -76,7 +76,8 @@ class ByteForms {
 // a and b equal over n bytes with a-z folded; neither holds a zero byte among them.
 bool SameFolded(const char* a, const char* b, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
-    if (AsciiFold(static_cast<unsigned char>(a[i])) != AsciiFold(static_cast<unsigned char>(b[i]))) {
+    if (AsciiFold(static_cast<unsigned char>(a[i])) !=
+        AsciiFold(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }

@@ -17,7 +17,8 @@ bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 // a '>' after it costs nothing and the whole walk stays linear.
 long TagEnd(const char* s, long size, long i, long lastGt) {
   if (lastGt <= i) return -1;
-  const auto* gt = static_cast<const char*>(std::memchr(s + i + 1, '>', static_cast<std::size_t>(size - i - 1)));
+  const auto* gt =
+      static_cast<const char*>(std::memchr(s + i + 1, '>', static_cast<std::size_t>(size - i - 1)));
   return static_cast<long>(gt - s) + 1;
 }
 

@@ -37,10 +37,10 @@ struct RegistryState {
   HKEY root = HKEY_CURRENT_USER;
   std::uint32_t access = KEY_ALL_ACCESS;
   bool open = false;
-  std::string path;                 // the open key from the root, UTF-8, case as stored
-  std::vector<RegChange> pending;   // gathered since the last commit, in the order made
-  bool valuesPending = false;       // pending holds a value written or deleted
-  bool storeChecked = false;        // this batch found the file sound and its folder writable
+  std::string path;                // the open key from the root, UTF-8, case as stored
+  std::vector<RegChange> pending;  // gathered since the last commit, in the order made
+  bool valuesPending = false;      // pending holds a value written or deleted
+  bool storeChecked = false;       // this batch found the file sound and its folder writable
 };
 
 }  // namespace kwreg
@@ -172,8 +172,8 @@ std::string FailureMessage(const std::vector<RegChange>& batch) {
       return "Failed to delete value '" + Utf8ToAnsi(change.value.name) + "'";
     }
   }
-  return "Failed to create key '" + (batch.empty() ? std::string() : Utf8ToAnsi(batch.front().path)) +
-         "'";
+  return "Failed to create key '" +
+         (batch.empty() ? std::string() : Utf8ToAnsi(batch.front().path)) + "'";
 }
 
 void CommitGathered(kwreg::RegistryState& s) {
@@ -193,7 +193,8 @@ void CommitGathered(kwreg::RegistryState& s) {
 // the file again under the lock and refuses a file spoiled in between.
 bool CheckStore(kwreg::RegistryState& s, RegRoot root, bool fileJustRead) {
   if (s.storeChecked) return true;
-  s.storeChecked = (fileJustRead || kwreg::LoadHive(root) != nullptr) && kwreg::PrepareStoreFolder(root);
+  s.storeChecked =
+      (fileJustRead || kwreg::LoadHive(root) != nullptr) && kwreg::PrepareStoreFolder(root);
   return s.storeChecked;
 }
 
@@ -362,7 +363,8 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) {
   if (v == nullptr) RaiseGetFailed(name);
   if (v->type != kwreg::kRegDword || v->data.size() != 4) RaiseBadType(name);
   std::uint32_t n = 0;
-  for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v->data[static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    n = (n << 8) | static_cast<unsigned char>(v->data[static_cast<std::size_t>(i)]);
   return static_cast<std::int32_t>(n);
 }
 

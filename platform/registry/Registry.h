@@ -34,8 +34,8 @@
 //     deletion of a batch, when the root's file cannot be read or parsed or its folder cannot
 //     be made or takes no writes. (OpenKey refuses to create a key only when the file cannot be
 //     read or parsed; a folder that takes no writes is found by the first value written below
-//     the new key, or by the commit, so it shows as a refused write.) The value is not recorded; what
-//     the object wrote before stays gathered and is committed later as usual. (A file spoiled
+//     the new key, or by the commit, so it shows as a refused write.) The value is not recorded;
+//     what the object wrote before stays gathered and is committed later as usual. (A file spoiled
 //     after that first check is found by the commit, which reads it again under the lock.)
 //   - CloseKey, Commit, SetRootKey and OpenKey raise when the commit itself fails; the message
 //     names the first value of the failed batch ("Failed to delete value '<name>'" when that

@@ -103,9 +103,7 @@ bool ParseQuoted(std::string_view line, std::size_t start, std::string& out, std
       case '"': out += '"'; break;
       case 'r': out += '\r'; break;
       case 'n': out += '\n'; break;
-      default:
-        what = std::string("unknown escape \\") + e + " in quoted text";
-        return false;
+      default: what = std::string("unknown escape \\") + e + " in quoted text"; return false;
     }
   }
   what = "unterminated quoted text";
@@ -191,7 +189,8 @@ std::string KeyText(const RegKey& key) {
       out += '"';
     } else if (v.form == RegForm::kDword && v.data.size() == 4) {
       std::uint32_t n = 0;
-      for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v.data[static_cast<std::size_t>(i)]);
+      for (int i = 3; i >= 0; --i)
+        n = (n << 8) | static_cast<unsigned char>(v.data[static_cast<std::size_t>(i)]);
       out += "dword:";
       for (int shift = 28; shift >= 0; shift -= 4) out += kDigits[(n >> shift) & 15];
     } else {
@@ -211,7 +210,8 @@ RegValue RegValue::Text(std::string name, std::string text) {
 
 RegValue RegValue::Dword(std::string name, std::uint32_t value) {
   std::string data(4, '\0');
-  for (int i = 0; i < 4; ++i) data[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    data[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
   return RegValue{std::move(name), kRegDword, RegForm::kDword, std::move(data)};
 }
 
@@ -235,8 +235,8 @@ std::string FoldName(std::string_view name) {
     }
     if (i + 1 >= n) break;
     auto d = static_cast<unsigned char>(out[i + 1]);
-    if (d < 0x80 || d > 0xBF) continue;  // not followed by a continuation byte
-    if (c == 0xC3 && d <= 0x9E && d != 0x97) {         // U+00C0..U+00DE but U+00D7
+    if (d < 0x80 || d > 0xBF) continue;         // not followed by a continuation byte
+    if (c == 0xC3 && d <= 0x9E && d != 0x97) {  // U+00C0..U+00DE but U+00D7
       out[i + 1] = static_cast<char>(d + 0x20);
     } else if (c == 0xCE && d >= 0x91 && d <= 0xA9 && d != 0xA2) {  // U+0391..U+03A9
       if (d <= 0x9F) {
@@ -463,7 +463,8 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
       std::uint32_t type = kRegBinary;
       if (!rest.empty() && rest.front() == '(') {
         std::size_t close = rest.find(')');
-        if (close == std::string_view::npos || !ParseHexNumber(rest.substr(1, close - 1), 8, type)) {
+        if (close == std::string_view::npos ||
+            !ParseHexNumber(rest.substr(1, close - 1), 8, type)) {
           return fail("bad type in hex(N)");
         }
         rest.remove_prefix(close + 1);

@@ -297,7 +297,8 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
     return false;
   }
   std::lock_guard<std::mutex> guard(keptMutex);
-  Kept()[paths.file] = KeptContent{std::make_shared<const std::string>(std::move(out)), std::move(hive)};
+  Kept()[paths.file] =
+      KeptContent{std::make_shared<const std::string>(std::move(out)), std::move(hive)};
   return true;
 }
 

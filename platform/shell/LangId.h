@@ -13,7 +13,7 @@
 
 using LANGID = std::uint16_t;
 
-constexpr LANGID kLangEnglishUS = 0x0409;  // 1033
+constexpr LANGID kLangEnglishUS = 0x0409;    // 1033
 constexpr LANGID kLangKoreanKorea = 0x0412;  // 1042
 
 // The user's default language (see above).

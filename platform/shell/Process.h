@@ -68,14 +68,14 @@ struct PROCESS_INFORMATION {
 // Starts a program. applicationName null: the program is the first argument of commandLine;
 // otherwise applicationName is the program and commandLine (may be null) gives the arguments
 // after the first, which stands for the program's name and is replaced by applicationName.
-// An empty command line (and no applicationName) starts nothing. currentDirectory null or "" keeps the
-// caller's folder. Security attributes, inheritHandles, creationFlags, environment (null: the
+// An empty command line (and no applicationName) starts nothing. currentDirectory null or "" keeps
+// the caller's folder. Security attributes, inheritHandles, creationFlags, environment (null: the
 // caller's; anything else is not supported and gives false) and the start-up record's show
 // state are accepted and not used. On success info receives the new process's handle and id.
 bool CreateProcessA(const char* applicationName, const char* commandLine, void* processAttributes,
-                    void* threadAttributes, bool inheritHandles, DWORD creationFlags, void* environment,
-                    const char* currentDirectory, const STARTUPINFOA* startupInfo,
-                    PROCESS_INFORMATION* info);
+                    void* threadAttributes, bool inheritHandles, DWORD creationFlags,
+                    void* environment, const char* currentDirectory,
+                    const STARTUPINFOA* startupInfo, PROCESS_INFORMATION* info);
 
 // Waits at most milliseconds (INFINITE: without limit) for the process to end and ends early
 // when it does: WAIT_OBJECT_0 when it has ended, WAIT_TIMEOUT when it still runs.

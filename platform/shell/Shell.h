@@ -20,10 +20,10 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 
 // Results of ShellExecuteA at or below 32 are errors.
-constexpr std::intptr_t SE_ERR_FNF = 2;        // no file or address was given
+constexpr std::intptr_t SE_ERR_FNF = 2;  // no file or address was given
 constexpr std::intptr_t SE_ERR_ACCESSDENIED = 5;
-constexpr std::intptr_t SE_ERR_OOM = 8;        // the system had no room to start a process
-constexpr std::intptr_t SE_ERR_NOASSOC = 31;   // no handler for this action, or none installed
+constexpr std::intptr_t SE_ERR_OOM = 8;       // the system had no room to start a process
+constexpr std::intptr_t SE_ERR_NOASSOC = 31;  // no handler for this action, or none installed
 constexpr std::intptr_t kShellExecuteStarted = 42;
 
 // Opens file (a path or an address such as "https://..." or "file:///...") with the desktop's

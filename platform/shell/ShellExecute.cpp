@@ -13,7 +13,9 @@ namespace {
 ShellSystem* gInstalled = nullptr;
 }  // namespace
 
-ShellSystem& CurrentShellSystem() { return gInstalled != nullptr ? *gInstalled : SystemShellSystem(); }
+ShellSystem& CurrentShellSystem() {
+  return gInstalled != nullptr ? *gInstalled : SystemShellSystem();
+}
 
 ShellSystem* SetShellSystem(ShellSystem* system) {
   ShellSystem* previous = gInstalled;

@@ -25,7 +25,8 @@ void PutU32(std::string& out, std::uint32_t value) {
 }
 
 void SetU32(std::string& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    out[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // UTF-8 to UTF-16 code units; a byte sequence that is not UTF-8 gives U+FFFD.
@@ -53,8 +54,10 @@ std::u16string Utf16(const std::string& utf8) {
     bool valid = length > 0 && i + length <= n;
     for (std::size_t k = 1; valid && k < length; ++k) {
       auto c = static_cast<unsigned char>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) valid = false;
-      else cp = (cp << 6) | (c & 0x3Fu);
+      if ((c & 0xC0) != 0x80)
+        valid = false;
+      else
+        cp = (cp << 6) | (c & 0x3Fu);
     }
     if (valid && ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
                   (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)))) {
@@ -112,7 +115,9 @@ std::string FolderOf(const std::string& fileName) {
 
 }  // namespace
 
-LinkFileSystem& CurrentLinkFileSystem() { return gInstalled != nullptr ? *gInstalled : SystemLinkFileSystem(); }
+LinkFileSystem& CurrentLinkFileSystem() {
+  return gInstalled != nullptr ? *gInstalled : SystemLinkFileSystem();
+}
 
 LinkFileSystem* SetLinkFileSystem(LinkFileSystem* fs) {
   LinkFileSystem* previous = gInstalled;
@@ -128,20 +133,28 @@ bool ParseHotKey(const std::string& text, std::uint16_t& hotKey) {
   std::size_t start = 0;
   for (;;) {
     std::size_t plus = text.find('+', start);
-    std::string part = Upper(text.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+    std::string part =
+        Upper(text.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
     bool last = plus == std::string::npos;
     if (part.empty() || key != 0) return false;
     if (!last) {
-      unsigned bit = part == "SHIFT" ? 1u : part == "CTRL" ? 2u : part == "ALT" ? 4u : part == "EXT" ? 8u : 0u;
+      unsigned bit = part == "SHIFT"  ? 1u
+                     : part == "CTRL" ? 2u
+                     : part == "ALT"  ? 4u
+                     : part == "EXT"  ? 8u
+                                      : 0u;
       if (bit == 0 || (modifiers & bit) != 0) return false;
       modifiers |= bit;
       start = plus + 1;
       continue;
     }
-    if (part.size() == 1 && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'))) {
+    if (part.size() == 1 &&
+        ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'))) {
       key = static_cast<unsigned char>(part[0]);  // the virtual-key codes of letters and digits
-    } else if (part.size() >= 2 && part.size() <= 3 && part[0] == 'F' && std::isdigit(static_cast<unsigned char>(part[1])) &&
-               (part.size() == 2 || std::isdigit(static_cast<unsigned char>(part[2]))) && part[1] != '0') {
+    } else if (part.size() >= 2 && part.size() <= 3 && part[0] == 'F' &&
+               std::isdigit(static_cast<unsigned char>(part[1])) &&
+               (part.size() == 2 || std::isdigit(static_cast<unsigned char>(part[2]))) &&
+               part[1] != '0') {
       int number = std::stoi(part.substr(1));
       if (number < 1 || number > 24) return false;
       key = 0x70u + static_cast<unsigned>(number - 1);  // VK_F1 ...
@@ -154,12 +167,13 @@ bool ParseHotKey(const std::string& text, std::uint16_t& hotKey) {
   return true;
 }
 
-std::string ShellLinkBytes(const std::string& targetText, const std::string& descriptionText, std::uint16_t hotKey) {
+std::string ShellLinkBytes(const std::string& targetText, const std::string& descriptionText,
+                           std::uint16_t hotKey) {
   const std::string target = UpToZero(targetText);
   const std::u16string description = Utf16(AnsiToUtf8(UpToZero(descriptionText)));
   if (description.size() > 0xFFFF) {
-    throw EOleError("The shortcut's description is too long (" + std::to_string(description.size()) +
-                    " characters; at most 65535 fit)");
+    throw EOleError("The shortcut's description is too long (" +
+                    std::to_string(description.size()) + " characters; at most 65535 fit)");
   }
   constexpr std::uint32_t kHasLinkInfo = 0x02;
   constexpr std::uint32_t kHasName = 0x04;
@@ -172,11 +186,12 @@ std::string ShellLinkBytes(const std::string& targetText, const std::string& des
   static const unsigned char kLinkClass[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                                                0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
   out.append(reinterpret_cast<const char*>(kLinkClass), sizeof kLinkClass);
-  PutU32(out, (target.empty() ? 0 : kHasLinkInfo) | (description.empty() ? 0 : kHasName) | kIsUnicode);
-  PutU32(out, 0);                                   // attributes of the target: not known
-  for (int i = 0; i < 6; ++i) PutU32(out, 0);       // creation, access and write times
-  PutU32(out, 0);                                   // target size
-  PutU32(out, 0);                                   // icon index
+  PutU32(out,
+         (target.empty() ? 0 : kHasLinkInfo) | (description.empty() ? 0 : kHasName) | kIsUnicode);
+  PutU32(out, 0);                              // attributes of the target: not known
+  for (int i = 0; i < 6; ++i) PutU32(out, 0);  // creation, access and write times
+  PutU32(out, 0);                              // target size
+  PutU32(out, 0);                              // icon index
   PutU32(out, kShowNormal);
   PutU16(out, hotKey);
   PutU16(out, 0);
@@ -268,7 +283,8 @@ void SaveFileAtomically(const std::string& fileName, const std::string& bytes) {
 void TWshShortcut::Save() const {
   std::uint16_t hotKey = 0;
   if (!kwshell::ParseHotKey(hotKey_, hotKey)) {
-    throw EOleError("Cannot save the shortcut \"" + fullName_ + "\": the hot key \"" + hotKey_ + "\" is not valid");
+    throw EOleError("Cannot save the shortcut \"" + fullName_ + "\": the hot key \"" + hotKey_ +
+                    "\" is not valid");
   }
   kwshell::SaveFileAtomically(fullName_, kwshell::ShellLinkBytes(target_, description_, hotKey));
 }

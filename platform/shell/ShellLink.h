@@ -86,7 +86,8 @@ bool ParseHotKey(const std::string& text, std::uint16_t& hotKey);
 
 // The bytes of a shell-link file for target, description and hot-key word (see above).
 // Raises EOleError for a description that does not fit.
-std::string ShellLinkBytes(const std::string& target, const std::string& description, std::uint16_t hotKey);
+std::string ShellLinkBytes(const std::string& target, const std::string& description,
+                           std::uint16_t hotKey);
 
 // Writes bytes as the whole file fileName, crash-safe (see above). Raises EOleError.
 void SaveFileAtomically(const std::string& fileName, const std::string& bytes);

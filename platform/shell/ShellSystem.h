@@ -26,7 +26,8 @@ class ShellSystem {
   // directory ("" keeps the current one), with the caller's environment. The child gets no
   // descriptor of the caller's beyond standard input, output and error, and default signal
   // handling. pid receives the child's process id.
-  virtual int Spawn(const std::vector<std::string>& argv, const std::string& directory, int& pid) = 0;
+  virtual int Spawn(const std::vector<std::string>& argv, const std::string& directory,
+                    int& pid) = 0;
   // Collects the child pid once it ends, without making the caller wait.
   virtual void ReapWhenDone(int pid) = 0;
 };

@@ -34,20 +34,20 @@ constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
 // The special-folder identifiers this layer knows.
-constexpr std::int32_t CSIDL_DESKTOP = 0x0000;           // the desktop
-constexpr std::int32_t CSIDL_PROGRAMS = 0x0002;          // the user's program menu entries
-constexpr std::int32_t CSIDL_PERSONAL = 0x0005;          // documents
+constexpr std::int32_t CSIDL_DESKTOP = 0x0000;   // the desktop
+constexpr std::int32_t CSIDL_PROGRAMS = 0x0002;  // the user's program menu entries
+constexpr std::int32_t CSIDL_PERSONAL = 0x0005;  // documents
 constexpr std::int32_t CSIDL_MYDOCUMENTS = CSIDL_PERSONAL;
-constexpr std::int32_t CSIDL_STARTUP = 0x0007;           // programs started at log-in
+constexpr std::int32_t CSIDL_STARTUP = 0x0007;  // programs started at log-in
 constexpr std::int32_t CSIDL_MYMUSIC = 0x000d;
 constexpr std::int32_t CSIDL_MYVIDEO = 0x000e;
 constexpr std::int32_t CSIDL_DESKTOPDIRECTORY = 0x0010;  // the desktop's folder
 constexpr std::int32_t CSIDL_FONTS = 0x0014;             // the user's fonts
 constexpr std::int32_t CSIDL_TEMPLATES = 0x0015;
-constexpr std::int32_t CSIDL_APPDATA = 0x001a;           // application data (settings)
-constexpr std::int32_t CSIDL_LOCAL_APPDATA = 0x001c;     // application data kept on this machine
+constexpr std::int32_t CSIDL_APPDATA = 0x001a;        // application data (settings)
+constexpr std::int32_t CSIDL_LOCAL_APPDATA = 0x001c;  // application data kept on this machine
 constexpr std::int32_t CSIDL_MYPICTURES = 0x0027;
-constexpr std::int32_t CSIDL_PROFILE = 0x0028;           // the user's home folder
+constexpr std::int32_t CSIDL_PROFILE = 0x0028;  // the user's home folder
 
 // An item-identifier list: here it holds the folder's path.
 struct ITEMIDLIST;

@@ -18,12 +18,9 @@ LeadKind LeadKindOf(unsigned codePage) {
   switch (codePage) {
     case 949:
     case 936:
-    case 950:
-      return LeadKind::kWide;
-    case 932:
-      return LeadKind::kJapanese;
-    default:
-      return LeadKind::kNone;
+    case 950: return LeadKind::kWide;
+    case 932: return LeadKind::kJapanese;
+    default: return LeadKind::kNone;
   }
 }
 
@@ -31,15 +28,11 @@ constexpr std::array<bool, 256> MakeLeadTable(LeadKind kind) {
   std::array<bool, 256> table{};
   for (unsigned b = 0; b < 256; ++b) {
     switch (kind) {
-      case LeadKind::kWide:
-        table[b] = b >= 0x81 && b <= 0xFE;
-        break;
+      case LeadKind::kWide: table[b] = b >= 0x81 && b <= 0xFE; break;
       case LeadKind::kJapanese:
         table[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
         break;
-      case LeadKind::kNone:
-        table[b] = false;
-        break;
+      case LeadKind::kNone: table[b] = false; break;
     }
   }
   return table;
@@ -74,10 +67,10 @@ constexpr std::uint64_t kHighBits = kOnes * 0x80;
 // Upper-cases eight ASCII bytes at once; no byte of word may be 0x80 or above, so the sums below
 // never carry from one byte into the next.
 constexpr std::uint64_t UpperAsciiWord(std::uint64_t word) {
-  const std::uint64_t atLeastA = word + kOnes * (0x80 - 'a');     // bit 7 set where >= 'a'
-  const std::uint64_t aboveZ = word + kOnes * (0x80 - 'z' - 1);   // bit 7 set where > 'z'
+  const std::uint64_t atLeastA = word + kOnes * (0x80 - 'a');    // bit 7 set where >= 'a'
+  const std::uint64_t aboveZ = word + kOnes * (0x80 - 'z' - 1);  // bit 7 set where > 'z'
   const std::uint64_t small = atLeastA & ~aboveZ & kHighBits;
-  return word - (small >> 2);                                     // 0x80 >> 2 is 0x20
+  return word - (small >> 2);  // 0x80 >> 2 is 0x20
 }
 
 unsigned Resolve(unsigned codePage) { return codePage == CP_ACP ? GetACP() : codePage; }
@@ -181,9 +174,9 @@ std::string Convert(const char* to, const char* from, std::string_view input, Sk
     std::size_t outLeft = out.size() - used;
     const std::size_t usedBefore = used;
     const std::size_t inBefore = inLeft;
-    const ConvertStop stop = flushing
-        ? CodePageCalls().convert(conv.Get(), nullptr, nullptr, &outPtr, &outLeft)
-        : CodePageCalls().convert(conv.Get(), &in, &inLeft, &outPtr, &outLeft);
+    const ConvertStop stop =
+        flushing ? CodePageCalls().convert(conv.Get(), nullptr, nullptr, &outPtr, &outLeft)
+                 : CodePageCalls().convert(conv.Get(), &in, &inLeft, &outPtr, &outLeft);
     used = static_cast<std::size_t>(outPtr - out.data());
     switch (stop) {
       case ConvertStop::kDone:
@@ -217,8 +210,7 @@ std::string Convert(const char* to, const char* from, std::string_view input, Sk
         inLeft -= n;
         break;
       }
-      case ConvertStop::kFailed:
-        return {};
+      case ConvertStop::kFailed: return {};
     }
   }
 }
@@ -262,31 +254,21 @@ unsigned CodePageFromCharset(std::string_view charset) {
 
 std::string CharsetForCodePage(unsigned codePage) {
   switch (Resolve(codePage)) {
-    case 65001:
-      return "UTF-8";
-    case 949:
-      return "CP949";
-    case 932:
-      return "CP932";
-    case 936:
-      return "GBK";
-    case 950:
-      return "CP950";
-    case 1252:
-      return "CP1252";
-    default:
-      return "CP" + std::to_string(Resolve(codePage));
+    case 65001: return "UTF-8";
+    case 949: return "CP949";
+    case 932: return "CP932";
+    case 936: return "GBK";
+    case 950: return "CP950";
+    case 1252: return "CP1252";
+    default: return "CP" + std::to_string(Resolve(codePage));
   }
 }
 
 const std::array<bool, 256>& DBCSLeadByteTable(unsigned codePage) {
   switch (LeadKindOf(Resolve(codePage))) {
-    case LeadKind::kWide:
-      return kWideLeadBytes;
-    case LeadKind::kJapanese:
-      return kJapaneseLeadBytes;
-    case LeadKind::kNone:
-      break;
+    case LeadKind::kWide: return kWideLeadBytes;
+    case LeadKind::kJapanese: return kJapaneseLeadBytes;
+    case LeadKind::kNone: break;
   }
   return kNoLeadBytes;
 }

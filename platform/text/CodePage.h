@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-constexpr unsigned CP_ACP = 0;       // "the current ANSI code page" where a code page is asked for
+constexpr unsigned CP_ACP = 0;  // "the current ANSI code page" where a code page is asked for
 constexpr unsigned CP_UTF8 = 65001;
 
 // The current ANSI code page: the one set with SetACP, else the locale's. The locale is read
@@ -50,7 +50,8 @@ unsigned CodePageFromCharset(std::string_view charset);
 std::string CharsetForCodePage(unsigned codePage);
 
 // True when byte b begins a two-byte character in the current ANSI code page:
-// 949, 936, 950: 0x81 to 0xFE; 932: 0x81 to 0x9F and 0xE0 to 0xFC; UTF-8 and single-byte pages: never.
+// 949, 936, 950: 0x81 to 0xFE; 932: 0x81 to 0x9F and 0xE0 to 0xFC; UTF-8 and single-byte pages:
+// never.
 bool IsDBCSLeadByte(std::uint8_t b);
 // The same for a given code page (CP_ACP: the current one).
 bool IsDBCSLeadByteEx(unsigned codePage, std::uint8_t b);

@@ -42,11 +42,12 @@ bool TryStrToInt64(const std::string& text, std::int64_t& value) {
   if (i == n) return false;  // no digits at all
 
   // The magnitude is gathered unsigned; its limit is 2^63 - 1, or 2^63 for a negative value.
-  const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) +
-                              (negative ? 1u : 0u);
+  const std::uint64_t limit =
+      static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1u : 0u);
   std::uint64_t magnitude = 0;
   for (; i < n; ++i) {
-    const int d = base == 16 ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    const int d =
+        base == 16 ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
     if (d < 0) return false;
     if (magnitude > (limit - static_cast<std::uint64_t>(d)) / base) return false;
     magnitude = magnitude * base + static_cast<std::uint64_t>(d);
@@ -54,8 +55,7 @@ bool TryStrToInt64(const std::string& text, std::int64_t& value) {
 
   if (negative) {
     // 0 - magnitude in unsigned arithmetic, then the two's-complement reading; magnitude <= 2^63.
-    value = magnitude == 0 ? 0
-                           : -static_cast<std::int64_t>(magnitude - 1) - 1;
+    value = magnitude == 0 ? 0 : -static_cast<std::int64_t>(magnitude - 1) - 1;
   } else {
     value = static_cast<std::int64_t>(magnitude);
   }
@@ -64,6 +64,7 @@ bool TryStrToInt64(const std::string& text, std::int64_t& value) {
 
 std::int64_t StrToInt64(const std::string& text) {
   std::int64_t value = 0;
-  if (!TryStrToInt64(text, value)) throw EConvertError("'" + text + "' is not a valid integer value");
+  if (!TryStrToInt64(text, value))
+    throw EConvertError("'" + text + "' is not a valid integer value");
   return value;
 }

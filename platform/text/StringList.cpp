@@ -187,7 +187,8 @@ void TStrings::Reorder(const std::vector<std::int32_t>& order) {
   // rank[i]: the final place of the item now at i. Insertion by rank: the items before i are
   // already in rank order, so item i belongs after those of them with a lower rank.
   std::vector<std::int32_t> rank(order.size());
-  for (std::size_t k = 0; k < order.size(); ++k) rank[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
+  for (std::size_t k = 0; k < order.size(); ++k)
+    rank[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
   PositionCounter placed(order.size());
   InUpdateBatch(*this, [&] {
     placed.Mark(static_cast<std::size_t>(rank[0]));
@@ -321,14 +322,17 @@ void TStringList::Reorder(const std::vector<std::int32_t>& order) {
   items.reserve(FList.size());
   Changing();
   // Nothing below can fail: the room is reserved and moving an item does not raise.
-  for (std::int32_t index : order) items.push_back(std::move(FList[static_cast<std::size_t>(index)]));
+  for (std::int32_t index : order)
+    items.push_back(std::move(FList[static_cast<std::size_t>(index)]));
   FList.swap(items);
   Changed();
 }
 
 void TStringList::SetTextStr(const std::string& text) {
   std::vector<TStringItem> items;
-  ForEachLine(text, [&items](std::string line) { items.push_back(TStringItem{std::move(line), nullptr}); });
+  ForEachLine(text, [&items](std::string line) {
+    items.push_back(TStringItem{std::move(line), nullptr});
+  });
   if (FSorted) SortItems(items);
   Changing();
   FList = std::move(items);

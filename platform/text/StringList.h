@@ -186,8 +186,7 @@ void InUpdateBatch(TStrings& list, Work work) {
   } catch (...) {
     try {
       list.EndUpdate();
-    } catch (...) {
-    }
+    } catch (...) {}
     throw;
   }
   list.EndUpdate();

@@ -212,8 +212,8 @@ std::string StringReplace(std::string_view source, std::string_view oldPattern,
   }
   if (found.empty()) return std::string(source);
 
-  const std::size_t size = source.size() - found.size() * oldPattern.size() +
-                           found.size() * newPattern.size();
+  const std::size_t size =
+      source.size() - found.size() * oldPattern.size() + found.size() * newPattern.size();
   std::string result;
   result.reserve(size);
   std::size_t copied = 0;

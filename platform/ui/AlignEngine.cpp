@@ -15,8 +15,8 @@ TMarginValues MarginsOf(const AlignChild& c) {
 }
 
 // One dimension of an anchored child: start and extent from the rule and the new parent extent.
-void Anchor(bool nearEdge, bool farEdge, int ruleStart, int ruleExtent, int ruleParent,
-            int parent, int& start, int& extent) {
+void Anchor(bool nearEdge, bool farEdge, int ruleStart, int ruleExtent, int ruleParent, int parent,
+            int& start, int& extent) {
   int delta = parent - ruleParent;
   extent = ruleExtent;
   if (nearEdge && farEdge) {
@@ -50,7 +50,8 @@ int KeptExtent(const AlignChild& c, bool vertical, TSize client) {
 
 }  // namespace
 
-std::vector<TRect> AlignControls(TSize client, TRect area, const std::vector<AlignChild>& children) {
+std::vector<TRect> AlignControls(TSize client, TRect area,
+                                 const std::vector<AlignChild>& children) {
   std::vector<TRect> out;
   out.reserve(children.size());
   for (const AlignChild& c : children) out.push_back(c.bounds);
@@ -63,8 +64,9 @@ std::vector<TRect> AlignControls(TSize client, TRect area, const std::vector<Ali
     return idx;
   };
   auto sortBy = [&](std::vector<std::size_t>& idx, auto key) {
-    std::stable_sort(idx.begin(), idx.end(),
-                     [&](std::size_t a, std::size_t b) { return key(children[a]) < key(children[b]); });
+    std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+      return key(children[a]) < key(children[b]);
+    });
   };
 
   int left = area.left;

@@ -42,9 +42,9 @@ struct AlignChild {
   bool visible = true;
   bool withMargins = false;
   TMarginValues margins;
-  TRect bounds;          // where the child is now
-  TRect ruleBounds;      // anchor rule: where it was placed by hand ...
-  TSize ruleClient;      // ... and the parent's client size at that moment
+  TRect bounds;      // where the child is now
+  TRect ruleBounds;  // anchor rule: where it was placed by hand ...
+  TSize ruleClient;  // ... and the parent's client size at that moment
 };
 
 // New bounds for each child, in the order given. client is the parent's client size (what the

@@ -21,7 +21,9 @@ void DispatchEvent(TObject* sender, const std::function<void()>& handler) {
 
 namespace {
 
-kwui::FontSpec SpecOf(const TFont& f) { return kwui::FontSpec{f.Name(), f.Height(), f.Color(), f.Style()}; }
+kwui::FontSpec SpecOf(const TFont& f) {
+  return kwui::FontSpec{f.Name(), f.Height(), f.Color(), f.Style()};
+}
 
 TAnchors AnchorsFor(TAlign align) {
   switch (align) {
@@ -105,7 +107,8 @@ void TControl::BoundsChanged(const TRect&) {}
 
 void TControl::UpdateAnchorRule() {
   ruleBounds_ = bounds_;
-  ruleClient_ = parent_ != nullptr ? TSize{parent_->ClientWidth(), parent_->ClientHeight()} : TSize{};
+  ruleClient_ =
+      parent_ != nullptr ? TSize{parent_->ClientWidth(), parent_->ClientHeight()} : TSize{};
 }
 
 void TControl::RealignParent() {
@@ -307,7 +310,8 @@ void TWinControl::Realign() {
     std::vector<TControl*> kids = children_;  // a handler may not change the list meanwhile
     std::vector<TRect> placed =
         kwui::AlignControls(TSize{ClientWidth(), ClientHeight()}, AlignArea(), inputs);
-    for (std::size_t i = 0; i < kids.size() && i < placed.size(); ++i) kids[i]->SetAlignedBounds(placed[i]);
+    for (std::size_t i = 0; i < kids.size() && i < placed.size(); ++i)
+      kids[i]->SetAlignedBounds(placed[i]);
     if (!alignPending_) break;
   }
   alignPending_ = false;

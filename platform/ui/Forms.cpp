@@ -111,12 +111,14 @@ void TForm::PeerCloseRequested() {
 void TForm::PeerPainted() {
   if (painted_) return;
   painted_ = true;
-  if (Application->MainForm() == this && Application->ExitAfterFirstPaint()) Application->Terminate();
+  if (Application->MainForm() == this && Application->ExitAfterFirstPaint())
+    Application->Terminate();
 }
 
 // ---- TApplication ----
 
-TApplication::TApplication() : TComponent(nullptr), exitAfterFirstPaint_(ExitAfterFirstPaintAsked()) {}
+TApplication::TApplication()
+    : TComponent(nullptr), exitAfterFirstPaint_(ExitAfterFirstPaintAsked()) {}
 
 TApplication::~TApplication() { DestroyForms(); }
 
@@ -180,7 +182,8 @@ void TApplication::DestroyForms() {
 }
 
 void TApplication::ReleaseLater(TForm* form) {
-  if (std::find(toRelease_.begin(), toRelease_.end(), form) == toRelease_.end()) toRelease_.push_back(form);
+  if (std::find(toRelease_.begin(), toRelease_.end(), form) == toRelease_.end())
+    toRelease_.push_back(form);
 }
 
 void TApplication::FormGone(TForm* form) {

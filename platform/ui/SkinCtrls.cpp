@@ -16,7 +16,8 @@ std::function<void(const std::string&)> ToPeer(TControl* control) {
 }
 }  // namespace
 
-TsPanel::TsPanel(TComponent* owner) : TWinControl(owner, kwui::PeerKind::kPanel), skin_(ToPeer(this)) {
+TsPanel::TsPanel(TComponent* owner)
+    : TWinControl(owner, kwui::PeerKind::kPanel), skin_(ToPeer(this)) {
   if (Peer()) Peer()->SetBevel(bevelOuter_);
 }
 
@@ -52,7 +53,8 @@ void TsSpeedButton::PushGlyph() {
   Peer()->SetGlyph(images_ != nullptr ? images_->ResourceName(imageIndex_) : std::string());
 }
 
-TsButton::TsButton(TComponent* owner) : TWinControl(owner, kwui::PeerKind::kButton), skin_(ToPeer(this)) {
+TsButton::TsButton(TComponent* owner)
+    : TWinControl(owner, kwui::PeerKind::kButton), skin_(ToPeer(this)) {
   SetTabStop(true);
 }
 

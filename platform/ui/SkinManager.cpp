@@ -29,5 +29,6 @@ void TsSkinManager::Apply() {
     applied_ = false;
     return;
   }
-  applied_ = backend->ApplySkin(active_ ? skinName_ : std::string()) && active_ && !skinName_.empty();
+  applied_ =
+      backend->ApplySkin(active_ ? skinName_ : std::string()) && active_ && !skinName_.empty();
 }

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/Form_main.h"
 #include "app/FormServices.h"
+#include "app/Form_main.h"
 #include "kwlib/Kwhash.h"
 #include "kwlib/text/Numbers.h"
 #include "platform/registry/Registry.h"
@@ -30,7 +30,8 @@ using kwtest::PumpUntil;
 namespace fs = std::filesystem;
 
 const char kScopes[] = "SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes";
-const char kScopesLine[] = "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\";
+const char kScopesLine[] =
+    "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\";
 
 // What the window handed to the shell.
 struct ShellCall {
@@ -216,8 +217,9 @@ TEST_F(FormTest, CaptionsAndFontsFollowTheUserLanguage) {
       EXPECT_EQ(f->lblHelpLink->Font()->Height(), -12);
     } else {
       std::vector<std::string> captions;
-      for (TsSpeedButton* b : {f->btnSetProvider_Google, f->btnSetProvider_Naver, f->btnSetProvider_Daum,
-                               f->btnSetProvider_Yahoo, f->btnSetProvider_Bing}) {
+      for (TsSpeedButton* b :
+           {f->btnSetProvider_Google, f->btnSetProvider_Naver, f->btnSetProvider_Daum,
+            f->btnSetProvider_Yahoo, f->btnSetProvider_Bing}) {
         captions.push_back(b->Caption());
       }
       EXPECT_EQ(captions, (std::vector<std::string>{"Google", "Naver", "Daum", "Yahoo", "Bing"}));
@@ -227,7 +229,8 @@ TEST_F(FormTest, CaptionsAndFontsFollowTheUserLanguage) {
       EXPECT_EQ(f->lblHelp->Caption().find('\r'), std::string::npos);
       EXPECT_EQ(f->lblHelpLink->Caption(), "How to use and inquires, please click here.");
       EXPECT_EQ(f->lblWebHome->Caption().rfind("Made by KW - ", 0), 0u);
-      for (TCustomLabel* l : {static_cast<TCustomLabel*>(f->lblHelp), static_cast<TCustomLabel*>(f->lblHelpLink)}) {
+      for (TCustomLabel* l :
+           {static_cast<TCustomLabel*>(f->lblHelp), static_cast<TCustomLabel*>(f->lblHelpLink)}) {
         EXPECT_EQ(l->Font()->Name(), "Tahoma");
         EXPECT_EQ(l->Font()->Size(), 8);
       }
@@ -238,7 +241,8 @@ TEST_F(FormTest, CaptionsAndFontsFollowTheUserLanguage) {
     EXPECT_EQ(f->lblMsg->Font()->Color(), clBlue);
     EXPECT_EQ(f->btnClose->Caption(), "닫기");
     // The home-page caption names the address the link opens.
-    EXPECT_NE(f->lblWebHome->Caption().find(f->lblWebHome->Hint().substr(f->lblWebHome->Hint().find("//") + 2, 6)),
+    EXPECT_NE(f->lblWebHome->Caption().find(
+                  f->lblWebHome->Hint().substr(f->lblWebHome->Hint().find("//") + 2, 6)),
               std::string::npos);
     delete f;
   }
@@ -246,8 +250,8 @@ TEST_F(FormTest, CaptionsAndFontsFollowTheUserLanguage) {
 
 TEST_F(FormTest, KoreanTextRendersWithAKoreanFont) {
   TfrmMain* f = Create();
-  for (TControl* c : std::vector<TControl*>{f->btnSetProvider_Naver, f->lblHelp, f->lblHelpLink, f->lblWebHome,
-                                            f->btnClose}) {
+  for (TControl* c : std::vector<TControl*>{f->btnSetProvider_Naver, f->lblHelp, f->lblHelpLink,
+                                            f->lblWebHome, f->btnClose}) {
     SCOPED_TRACE(c->Name());
     kwui::qt::WidgetState s = kwui::qt::Inspect(c);
     EXPECT_EQ(s.fontAsked, "맑은 고딕");
@@ -277,8 +281,9 @@ struct Expected {
   std::map<std::string, std::int32_t> integers;
 };
 
-const char* const kValueNames[] = {"DisplayName", "URL", "ShowSearchSuggestions", "SuggestionsURL", "OSDFileURL",
-                                   "FaviconURL", "Codepage", "SortIndex", "SuggestionsURL_JSON",
+const char* const kValueNames[] = {"DisplayName",       "URL",        "ShowSearchSuggestions",
+                                   "SuggestionsURL",    "OSDFileURL", "FaviconURL",
+                                   "Codepage",          "SortIndex",  "SuggestionsURL_JSON",
                                    "FaviconURLFallback"};
 
 void ExpectScope(const std::string& key, const Expected& e) {
@@ -308,10 +313,14 @@ TEST_F(FormTest, EachButtonWritesItsProvidersScope) {
       {f->btnSetProvider_Google,
        "{ABE0A63D-9849-4061-A92B-5F8974ACE8FB}",
        {{{"DisplayName", "Google"},
-         {"URL", "https://www.google.com/search?q={searchTerms}&ie={inputEncoding}&oe={outputEncoding}&sourceid=ie7"},
+         {"URL",
+          "https://www.google.com/"
+          "search?q={searchTerms}&ie={inputEncoding}&oe={outputEncoding}&sourceid=ie7"},
          {"SuggestionsURL",
-          "https://clients5.google.com/complete/search?q={searchTerms}&client=ie8&mw={ie:maxWidth}&sh={ie:"
-          "sectionHeight}&rh={ie:rowHeight}&inputencoding={inputEncoding}&outputencoding={outputEncoding}"},
+          "https://clients5.google.com/complete/"
+          "search?q={searchTerms}&client=ie8&mw={ie:maxWidth}&sh={ie:"
+          "sectionHeight}&rh={ie:rowHeight}&inputencoding={inputEncoding}&outputencoding={"
+          "outputEncoding}"},
          {"FaviconURL", "https://www.google.com/favicon.ico"}},
         {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 1}}}},
       {f->btnSetProvider_Naver,
@@ -319,14 +328,16 @@ TEST_F(FormTest, EachButtonWritesItsProvidersScope) {
        {{{"DisplayName", "NAVER"},
          {"URL", "https://search.naver.com/search.naver?ie={inputEncoding}&query={searchTerms}"},
          {"SuggestionsURL_JSON",
-          "https://ac.search.naver.com/nx/ac?of=os&ie={inputEncoding}&q={searchTerms}&oe={outputEncoding}"},
+          "https://ac.search.naver.com/nx/"
+          "ac?of=os&ie={inputEncoding}&q={searchTerms}&oe={outputEncoding}"},
          {"FaviconURL", "https://ssl.pstatic.net/sstatic/search/favicon/favicon_140327.ico"}},
         {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 2}}}},
       {f->btnSetProvider_Daum,
        "{3D68F8BC-3AB2-45A4-AB04-4D6F075B6B2A}",
        {{{"DisplayName", "Daum"},
          {"URL", "https://search.daum.net/search?w=tot&q={searchTerms}"},
-         {"SuggestionsURL_JSON", "https://suggest.search.daum.net/sushi/opensearch/pc?q={searchTerms}"},
+         {"SuggestionsURL_JSON",
+          "https://suggest.search.daum.net/sushi/opensearch/pc?q={searchTerms}"},
          {"FaviconURL", "https://search.daum.net/favicon.ico"}},
         {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 3}}}},
       {f->btnSetProvider_Yahoo,
@@ -334,7 +345,8 @@ TEST_F(FormTest, EachButtonWritesItsProvidersScope) {
        {{{"DisplayName", "Yahoo!"},
          {"URL", "https://search.yahoo.com/search?p={searchTerms}&ei={inputEncoding}"},
          {"SuggestionsURL_JSON",
-          "https://search.yahoo.com/sugg/chrome?output=fxjson&appid=crmas_sfp&command={searchTerms}"},
+          "https://search.yahoo.com/sugg/"
+          "chrome?output=fxjson&appid=crmas_sfp&command={searchTerms}"},
          {"FaviconURL", "https://search.yahoo.com/favicon.ico"}},
         {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 4}}}},
       {f->btnSetProvider_Bing,
@@ -342,7 +354,8 @@ TEST_F(FormTest, EachButtonWritesItsProvidersScope) {
        {{{"DisplayName", "Bing"},
          {"URL", "https://www.bing.com/search?q={searchTerms}&form=IESR02"},
          {"SuggestionsURL",
-          "https://api.bing.com/qsml.aspx?query={searchTerms}&maxwidth={ie:maxWidth}&rowheight={ie:rowHeight}&"
+          "https://api.bing.com/"
+          "qsml.aspx?query={searchTerms}&maxwidth={ie:maxWidth}&rowheight={ie:rowHeight}&"
           "sectionHeight={ie:sectionHeight}&market={language}"},
          {"FaviconURL", "https://www.bing.com/favicon.ico"}},
         {{"ShowSearchSuggestions", 1}, {"Codepage", 65001}, {"SortIndex", 5}}}},
@@ -367,7 +380,8 @@ TEST_F(FormTest, EachButtonWritesItsProvidersScope) {
       "\"FaviconURL\"=\"https://search.daum.net/favicon.ico\"\n"
       "\"Codepage\"=dword:0000fde9\n"
       "\"SortIndex\"=dword:00000003\n"
-      "\"SuggestionsURL_JSON\"=\"https://suggest.search.daum.net/sushi/opensearch/pc?q={searchTerms}\"\n";
+      "\"SuggestionsURL_JSON\"=\"https://suggest.search.daum.net/sushi/opensearch/"
+      "pc?q={searchTerms}\"\n";
   EXPECT_NE(text.find(daum), std::string::npos) << text;
   EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
 
@@ -385,21 +399,39 @@ TEST_F(FormTest, TableVariantsWriteWhatTheyHold) {
     bool anyScope;
   };
   const Row rows[] = {
-      {"only a key gets just its identifier as DisplayName", "google.key={T}\n", "등록Ok!",
-       {{{"DisplayName", "google"}}, {}}, true},
-      {"an empty display name falls back too", "google.key={T}\ngoogle.DisplayName= \ngoogle.URL=u\n", "등록Ok!",
-       {{{"DisplayName", "google"}, {"URL", "u"}}, {}}, true},
-      {"sort index abc", "google.key={T}\ngoogle.SortIndex=abc\n", "등록Ok!",
-       {{{"DisplayName", "google"}}, {{"SortIndex", 0}}}, true},
-      {"sort index with a blank before and letters after", "google.key={T}\ngoogle.SortIndex= 12x\n", "등록Ok!",
-       {{{"DisplayName", "google"}}, {{"SortIndex", 12}}}, true},
-      {"sort index -1", "google.key={T}\ngoogle.SortIndex=-1\n", "등록Ok!",
-       {{{"DisplayName", "google"}}, {{"SortIndex", static_cast<std::int32_t>(0xFFFFFFFFu)}}}, true},
+      {"only a key gets just its identifier as DisplayName",
+       "google.key={T}\n",
+       "등록Ok!",
+       {{{"DisplayName", "google"}}, {}},
+       true},
+      {"an empty display name falls back too",
+       "google.key={T}\ngoogle.DisplayName= \ngoogle.URL=u\n",
+       "등록Ok!",
+       {{{"DisplayName", "google"}, {"URL", "u"}}, {}},
+       true},
+      {"sort index abc",
+       "google.key={T}\ngoogle.SortIndex=abc\n",
+       "등록Ok!",
+       {{{"DisplayName", "google"}}, {{"SortIndex", 0}}},
+       true},
+      {"sort index with a blank before and letters after",
+       "google.key={T}\ngoogle.SortIndex= 12x\n",
+       "등록Ok!",
+       {{{"DisplayName", "google"}}, {{"SortIndex", 12}}},
+       true},
+      {"sort index -1",
+       "google.key={T}\ngoogle.SortIndex=-1\n",
+       "등록Ok!",
+       {{{"DisplayName", "google"}}, {{"SortIndex", static_cast<std::int32_t>(0xFFFFFFFFu)}}},
+       true},
       {"names are case-sensitive", "google.KEY={T}\nGoogle.key={T}\n", "등록에러", {}, false},
       {"no key", "google.DisplayName=Google\ngoogle.URL=https://x\n", "등록에러", {}, false},
       {"an empty table", "", "등록에러", {}, false},
-      {"the fallback values too", "google.key={T}\ngoogle.OSDFileURL=o\ngoogle.FaviconURLFallback=f\n", "등록Ok!",
-       {{{"DisplayName", "google"}, {"OSDFileURL", "o"}, {"FaviconURLFallback", "f"}}, {}}, true},
+      {"the fallback values too",
+       "google.key={T}\ngoogle.OSDFileURL=o\ngoogle.FaviconURLFallback=f\n",
+       "등록Ok!",
+       {{{"DisplayName", "google"}, {"OSDFileURL", "o"}, {"FaviconURLFallback", "f"}}, {}},
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -436,13 +468,15 @@ TEST_F(FormTest, MessageHidesItselfAfterItsTime) {
 
 TEST_F(FormTest, ASecondMessageReplacesTheFirstAndRestartsTheTime) {
   std::string table = DecodePairText(EncodedProviderTable);
-  table.erase(table.find("bing.key="), table.find('\n', table.find("bing.key=")) - table.find("bing.key=") + 1);
+  table.erase(table.find("bing.key="),
+              table.find('\n', table.find("bing.key=")) - table.find("bing.key=") + 1);
   EncodedProviderTable = BinToStr(table.data(), static_cast<int>(table.size()));
   TfrmMain* f = Create();
   Click(f->btnSetProvider_Google);
   EXPECT_EQ(f->lblMsg->Caption(), "등록Ok!");
   auto firstShown = Clock::now();
-  PumpUntil([&] { return Clock::now() - firstShown >= std::chrono::milliseconds(1000); }, std::chrono::seconds(5));
+  PumpUntil([&] { return Clock::now() - firstShown >= std::chrono::milliseconds(1000); },
+            std::chrono::seconds(5));
   ASSERT_TRUE(f->lblMsg->Visible()) << "the first message went before its time";
   auto secondShown = Clock::now();
   Click(f->btnSetProvider_Bing);
@@ -505,7 +539,9 @@ struct RefusingFs : kwreg::RegFileSystem {
     return real.Open(p, how, mode, h);
   }
   int Read(int h, char* b, std::size_t s, std::size_t& g) override { return real.Read(h, b, s, g); }
-  int Write(int h, const char* d, std::size_t s, std::size_t& w) override { return real.Write(h, d, s, w); }
+  int Write(int h, const char* d, std::size_t s, std::size_t& w) override {
+    return real.Write(h, d, s, w);
+  }
   int Sync(int h) override { return real.Sync(h); }
   int Close(int h) override { return real.Close(h); }
   int Lock(int h) override { return real.Lock(h); }
@@ -515,7 +551,9 @@ struct RefusingFs : kwreg::RegFileSystem {
   int Unlink(const std::string& p) override { return real.Unlink(p); }
   int MakeFolder(const std::string& p, unsigned m) override { return real.MakeFolder(p, m); }
   int SyncFolder(const std::string& p) override { return real.SyncFolder(p); }
-  int CheckWritable(const std::string& f) override { return refuseFolder ? EROFS : real.CheckWritable(f); }
+  int CheckWritable(const std::string& f) override {
+    return refuseFolder ? EROFS : real.CheckWritable(f);
+  }
 };
 
 TEST_F(FormTest, RefusedWritesReachTheExceptionDisplay) {

@@ -28,7 +28,8 @@ int main() {
     std::printf("strtok gave %d tokens\n", tokens);
     return 1;
   }
-  if (ConvertComma64(-1234567, 0) != "-1,234,567" || GetSplitTel("0212345678", false) != "02-1234-5678") {
+  if (ConvertComma64(-1234567, 0) != "-1,234,567" ||
+      GetSplitTel("0212345678", false) != "02-1234-5678") {
     std::puts("the general routines gave a wrong result");
     return 1;
   }

@@ -111,7 +111,8 @@ class Child {
     std::string text;
     char buf[4096];
     ssize_t n;
-    while (read_ >= 0 && (n = ::read(read_, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    while (read_ >= 0 && (n = ::read(read_, buf, sizeof buf)) > 0)
+      text.append(buf, static_cast<size_t>(n));
     return text;
   }
 
@@ -123,7 +124,8 @@ class Child {
 };
 
 // Runs a command to its end and returns its output and exit code.
-std::pair<int, std::string> RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+std::pair<int, std::string> RunToEnd(const std::vector<std::string>& argv,
+                                     const std::vector<std::string>& env) {
   Child c(argv, env, true);
   if (!c.Started()) return {-1, ""};
   std::string out = c.Output();
@@ -150,7 +152,8 @@ TEST(EndToEnd, ButtonsClickedInARealWindowWriteTheStore) {
   // Xvfb picks a free display and writes its number to the descriptor handed to it.
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-  Child server({*xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, false, fds[1]);
+  Child server({*xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+               false, fds[1]);
   ::close(fds[1]);
   ASSERT_TRUE(server.Started());
   std::string number;
@@ -168,8 +171,8 @@ TEST(EndToEnd, ButtonsClickedInARealWindowWriteTheStore) {
   ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb reported no display";
   const std::string display = "DISPLAY=:" + number.substr(0, number.find('\n'));
 
-  std::vector<std::string> env = {display, "KWREG_HOME=" + home, "LANG=ko_KR.UTF-8", "LC_ALL=",
-                                  "LC_MESSAGES=", "QT_QPA_PLATFORM=xcb"};
+  std::vector<std::string> env = {display,   "KWREG_HOME=" + home, "LANG=ko_KR.UTF-8",
+                                  "LC_ALL=", "LC_MESSAGES=",       "QT_QPA_PLATFORM=xcb"};
   // In a sanitizer build: the X keyboard set-up of the system's xkbcommon hands strndup counted
   // names that are not zero-terminated, which strict_string_checks takes for an overflow. The
   // check stays on everywhere else; for the program's own code nothing changes.
@@ -182,9 +185,12 @@ TEST(EndToEnd, ButtonsClickedInARealWindowWriteTheStore) {
   std::string window;
   auto windowDeadline = Clock::now() + 60s;
   while (window.empty() && Clock::now() < windowDeadline) {
-    auto [code, out] = RunToEnd({*xdotool, "search", "--onlyvisible", "--name", "^Quorvel 0\\.9\\.1$"}, {display});
-    if (code == 0 && !out.empty()) window = out.substr(0, out.find('\n'));
-    else std::this_thread::sleep_for(100ms);
+    auto [code, out] =
+        RunToEnd({*xdotool, "search", "--onlyvisible", "--name", "^Quorvel 0\\.9\\.1$"}, {display});
+    if (code == 0 && !out.empty())
+      window = out.substr(0, out.find('\n'));
+    else
+      std::this_thread::sleep_for(100ms);
   }
   ASSERT_FALSE(window.empty()) << "the window did not appear";
 
@@ -201,11 +207,13 @@ TEST(EndToEnd, ButtonsClickedInARealWindowWriteTheStore) {
   const std::string store = home + "/HKEY_CURRENT_USER.reg";
   for (const Button& b : buttons) {
     SCOPED_TRACE(b.displayName);
-    auto [code, out] =
-        RunToEnd({*xdotool, "mousemove", "--window", window, "105", std::to_string(b.y), "click", "1"}, {display});
+    auto [code, out] = RunToEnd(
+        {*xdotool, "mousemove", "--window", window, "105", std::to_string(b.y), "click", "1"},
+        {display});
     ASSERT_EQ(code, 0) << out;
-    const std::string section = std::string("[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\") +
-                                b.key + "]\n\"DisplayName\"=\"" + b.displayName + "\"\n";
+    const std::string section =
+        std::string("[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\") +
+        b.key + "]\n\"DisplayName\"=\"" + b.displayName + "\"\n";
     auto deadline = Clock::now() + 30s;
     while (ReadFile(store).find(section) == std::string::npos && Clock::now() < deadline) {
       std::this_thread::sleep_for(20ms);
@@ -213,17 +221,20 @@ TEST(EndToEnd, ButtonsClickedInARealWindowWriteTheStore) {
     EXPECT_NE(ReadFile(store).find(section), std::string::npos) << ReadFile(store);
   }
 
-  auto [code, out] = RunToEnd({*xdotool, "mousemove", "--window", window, "286", "210", "click", "1"}, {display});
+  auto [code, out] =
+      RunToEnd({*xdotool, "mousemove", "--window", window, "286", "210", "click", "1"}, {display});
   ASSERT_EQ(code, 0) << out;
   ASSERT_TRUE(program.Wait(60s)) << "the close button did not end the program";
   EXPECT_EQ(program.ExitCode(), 0);
 
   std::string text = ReadFile(store);
   EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
-  for (const char* sort : {"dword:00000001", "dword:00000002", "dword:00000003", "dword:00000004", "dword:00000005"}) {
+  for (const char* sort :
+       {"dword:00000001", "dword:00000002", "dword:00000003", "dword:00000004", "dword:00000005"}) {
     EXPECT_NE(text.find(std::string("\"SortIndex\"=") + sort), std::string::npos) << sort;
   }
-  EXPECT_NE(text.find("\"URL\"=\"https://www.bing.com/search?q={searchTerms}&form=IESR02\""), std::string::npos);
+  EXPECT_NE(text.find("\"URL\"=\"https://www.bing.com/search?q={searchTerms}&form=IESR02\""),
+            std::string::npos);
   std::error_code ec;
   fs::remove_all(home, ec);
 }

@@ -10,7 +10,9 @@
 namespace {
 
 // The first n bytes of the buffer's block.
-std::string bytes(const TKwBuf& buf, int n) { return std::string(buf.data, static_cast<std::size_t>(n)); }
+std::string bytes(const TKwBuf& buf, int n) {
+  return std::string(buf.data, static_cast<std::size_t>(n));
+}
 
 // True when every one of the block's capacity + 10 bytes is zero.
 bool blockIsZero(const TKwBuf& buf) {
@@ -128,7 +130,8 @@ TEST(TKwBuf, SetTextReplacesEarlierContent) {
   buf.Set("xy", -1);
   EXPECT_EQ(buf.length, 2);
   EXPECT_STREQ(buf.data, "xy");
-  EXPECT_TRUE(std::memchr(buf.data + 2, 'l', static_cast<std::size_t>(buf.capacity) + 8) == nullptr);
+  EXPECT_TRUE(std::memchr(buf.data + 2, 'l', static_cast<std::size_t>(buf.capacity) + 8) ==
+              nullptr);
 
   buf.Set(std::string("second"));
   EXPECT_EQ(buf.length, 6);

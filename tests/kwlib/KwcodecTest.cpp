@@ -43,7 +43,7 @@ TEST(Codec, PairsOfTheExamples) {
     int low;   // first character minus base
     int high;  // second character minus base
   } rows[] = {
-      {0x00, 0, 0}, {0x01, 1, 0}, {0x0F, 15, 0}, {0x10, 0, 1}, {0x41, 1, 4}, {0x7F, 15, 7},
+      {0x00, 0, 0},  {0x01, 1, 0},  {0x0F, 15, 0}, {0x10, 0, 1},   {0x41, 1, 4},    {0x7F, 15, 7},
       {0xFF, -1, 0}, {0x80, 0, -8}, {0xF0, 0, -1}, {0xF1, -15, 0}, {0x81, -15, -7},
   };
   for (const auto& row : rows) {
@@ -110,7 +110,7 @@ TEST(Codec, DecodeOfTaggedTexts) {
   } rows[] = {
       {"kw_", ""},
       {"kw_BE", "A"},
-      {"kw_BEB", "A"},   // a lone last character is ignored
+      {"kw_BEB", "A"},  // a lone last character is ignored
       {"kw_B", ""},
       {"kw_AA", std::string(1, '\0')},
       {"kw_AABE", std::string("\0A", 2)},  // the count covers a decoded zero byte

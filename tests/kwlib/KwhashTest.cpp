@@ -47,10 +47,10 @@ TEST(TKwHash, CapacityBelowOneStillHoldsEntries) {
 }
 
 TEST(TKwHash, NamesSortByUnsignedBytesCaseSensitively) {
-  const std::vector<std::string> sorted = {"A", "B", "Google.key", "a", "ab", "a\xFF", "b",
-                                           "google.key", "\x80", "\xB0\xA1"};
-  const std::vector<std::string> inserted = {"google.key", "\xB0\xA1", "a", "B", "a\xFF",
-                                             "Google.key", "\x80", "ab", "A", "b"};
+  const std::vector<std::string> sorted = {"A",     "B", "Google.key", "a",    "ab",
+                                           "a\xFF", "b", "google.key", "\x80", "\xB0\xA1"};
+  const std::vector<std::string> inserted = {"google.key", "\xB0\xA1", "a",  "B", "a\xFF",
+                                             "Google.key", "\x80",     "ab", "A", "b"};
   TKwHash dict(4);
   for (const std::string& name : inserted) dict.Set(name.c_str(), ("v" + name).c_str());
   ASSERT_EQ(dict.Count(), static_cast<int>(sorted.size()));
@@ -71,10 +71,18 @@ TEST(TKwHash, GetOfNullEmptyAbsentAndPresentNames) {
     bool nullIfAbsent;
     const char* value;  // null: a null result
   } rows[] = {
-      {nullptr, true, ""},   {nullptr, false, ""},   {"", true, ""},          {"", false, ""},
-      {"absent", true, nullptr}, {"absent", false, ""}, {"present", true, "value"},
-      {"present", false, "value"}, {"blank", true, ""}, {"Present", true, nullptr},
-      {"presen", true, nullptr}, {"presentx", true, nullptr},
+      {nullptr, true, ""},
+      {nullptr, false, ""},
+      {"", true, ""},
+      {"", false, ""},
+      {"absent", true, nullptr},
+      {"absent", false, ""},
+      {"present", true, "value"},
+      {"present", false, "value"},
+      {"blank", true, ""},
+      {"Present", true, nullptr},
+      {"presen", true, nullptr},
+      {"presentx", true, nullptr},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string("name ") + (row.name ? row.name : "(null)") + ", null if absent " +
@@ -192,8 +200,13 @@ TEST(TKwHash, TypedWritersStoreDecimalText) {
   const struct {
     const char* name;
     const char* value;
-  } rows[] = {{"int", "12"},   {"zero", "0"},  {"neg", "-5"},         {"min", "-2147483648"},
-              {"long", "-9223372036854775808"}, {"-1", "minus one"}, {"3", "33"}};
+  } rows[] = {{"int", "12"},
+              {"zero", "0"},
+              {"neg", "-5"},
+              {"min", "-2147483648"},
+              {"long", "-9223372036854775808"},
+              {"-1", "minus one"},
+              {"3", "33"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_STREQ(dict.Get(row.name, true), row.value);
@@ -448,7 +461,7 @@ TEST(TKwHash, SearchAndInsertionSteps) {
   EXPECT_EQ(dict.getinsindex("d"), 2);  // sorts last: nothing is touched
   EXPECT_EQ(entries(dict), "a=1\nc=3\n");
   EXPECT_EQ(dict.getinsindex(nullptr), -1);
-  dict.insname("x", 5);   // out of range
+  dict.insname("x", 5);  // out of range
   dict.insname("x", -1);
   dict.insname(nullptr, 0);
   EXPECT_EQ(entries(dict), "a=1\nc=3\n");

@@ -70,8 +70,9 @@ TEST(TKwHashParse, MergesIntoWhatIsThere) {
 }
 
 TEST(TKwHashParse, ScrambledTextGivesTheSameEntriesAsItsPlainForm) {
-  const std::string plain = "google.key={ABE0}\r\ngoogle.URL = http://q?s={searchTerms}\r\n\r\nbad\r\n"
-                            "\xB0\xA1=\xC7\xD1\r\n";
+  const std::string plain =
+      "google.key={ABE0}\r\ngoogle.URL = http://q?s={searchTerms}\r\n\r\nbad\r\n"
+      "\xB0\xA1=\xC7\xD1\r\n";
   const std::string scrambled = scramble(plain);
   ASSERT_EQ(scrambled.compare(0, 3, "kw_"), 0);
   for (int trim : {0, 1}) {
@@ -92,7 +93,8 @@ TEST(TKwHashParse, ScrambledTextEndsAtADecodedZeroByte) {
 TEST(TKwHashParse, LongTextsFitTheWorkArea) {
   // Long enough that any area sized from a fixed amount would overflow; checked by the sanitizer.
   std::string plain;
-  for (int i = 0; i < 3000; ++i) plain += "name" + std::to_string(i) + "=" + std::string(40, 'v') + "\n";
+  for (int i = 0; i < 3000; ++i)
+    plain += "name" + std::to_string(i) + "=" + std::string(40, 'v') + "\n";
   TKwHash fromPlain(16);
   fromPlain.Parse(plain.c_str(), 10, 1);
   TKwHash fromScrambled(16);

@@ -15,7 +15,8 @@ std::vector<std::string> split(const std::string& text, const char* delimiters) 
   area.push_back('\0');
   std::vector<std::string> tokens;
   TKwStrTok tok;
-  for (char* t = tok.strtok(area.data(), delimiters); t != nullptr; t = tok.strtok(nullptr, delimiters)) {
+  for (char* t = tok.strtok(area.data(), delimiters); t != nullptr;
+       t = tok.strtok(nullptr, delimiters)) {
     tokens.emplace_back(t);
     if (tokens.size() > text.size() + 1) break;  // a split that never ends is a fault too
   }
@@ -40,7 +41,10 @@ TEST(TKwStrTok, SplitsAtTheFirstDelimiterCharacter) {
       {"a,b;c", ",;", {"a", "b;c"}},  // only "," counts
       {"a;b,c", ",;", {"a;b", "c"}},
       {"\xB0\xA1,\xFF", ",", {"\xB0\xA1", "\xFF"}},
-      {"a\xFF" "b\xFF", "\xFF", {"a", "b"}},
+      {"a\xFF"
+       "b\xFF",
+       "\xFF",
+       {"a", "b"}},
       {"name=value\n\nnext=1", "\n", {"name=value", "", "next=1"}},
       {"  ", " ", {"", ""}},
   };
@@ -56,8 +60,7 @@ TEST(TKwStrTok, DelimitersBecomeZeroBytesInPlace) {
   EXPECT_STREQ(tok.strtok(text, ","), "a");
   EXPECT_EQ(tok.textLength, 6);
   EXPECT_EQ(tok.end, text + 6);
-  while (tok.strtok(nullptr, ",") != nullptr) {
-  }
+  while (tok.strtok(nullptr, ",") != nullptr) {}
   EXPECT_EQ(std::memcmp(text, "a\0\0b\0c", 7), 0);
   EXPECT_EQ(tok.cursor, nullptr);
 }

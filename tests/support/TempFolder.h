@@ -19,7 +19,8 @@ class TempFolder {
  public:
   TempFolder() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwsys-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwsys-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -82,5 +83,6 @@ inline void SetTimes(const std::string& name, long long seconds, long nanosecond
   times[0].tv_sec = static_cast<time_t>(seconds);
   times[0].tv_nsec = nanoseconds;
   times[1] = times[0];
-  if (utimensat(AT_FDCWD, name.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
+  if (utimensat(AT_FDCWD, name.c_str(), times, 0) != 0)
+    throw std::runtime_error("utimensat failed");
 }

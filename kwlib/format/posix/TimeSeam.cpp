@@ -14,7 +14,9 @@ bool SystemToLocal(std::int64_t time, std::tm* local) {
   return localtime_r(&t, local) != nullptr;
 }
 
-std::int64_t SystemFromLocal(std::tm* local) { return static_cast<std::int64_t>(std::mktime(local)); }
+std::int64_t SystemFromLocal(std::tm* local) {
+  return static_cast<std::int64_t>(std::mktime(local));
+}
 
 }  // namespace
 

@@ -23,7 +23,9 @@ int FolderSysCalls::FolderStatus(int fd, struct stat& status) { return ::fstat(f
 
 DIR* FolderSysCalls::StartListing(int fd) { return ::fdopendir(fd); }
 
-struct dirent* FolderSysCalls::NextEntry(DIR* listing) { return ::readdir(listing); }
+struct dirent* FolderSysCalls::NextEntry(DIR* listing) {
+  return ::readdir(listing);
+}
 
 int FolderSysCalls::EndListing(DIR* listing) { return ::closedir(listing); }
 
@@ -33,7 +35,9 @@ int FolderSysCalls::StatAt(int at, const char* name, struct stat& status) {
   return ::fstatat(at, name, &status, 0);
 }
 
-FolderSysCalls& CurrentFolderSysCalls() { return gInstalled != nullptr ? *gInstalled : gSystemCalls; }
+FolderSysCalls& CurrentFolderSysCalls() {
+  return gInstalled != nullptr ? *gInstalled : gSystemCalls;
+}
 
 FolderSysCalls* SetFolderSysCalls(FolderSysCalls* calls) {
   FolderSysCalls* previous = gInstalled;

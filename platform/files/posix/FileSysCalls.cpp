@@ -7,7 +7,9 @@
 
 #include <atomic>
 
-int FileSysCalls::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int FileSysCalls::Open(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
 
 int FileSysCalls::Close(int fd) { return ::close(fd); }
 

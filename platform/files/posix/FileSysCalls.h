@@ -6,7 +6,8 @@
 // and installs its object for a scope; everything it does not override still reaches the system:
 //
 //   struct ShortReads : FileSysCalls {
-//     ssize_t Read(int fd, void* buf, size_t n) override { return FileSysCalls::Read(fd, buf, n < 7 ? n : 7); }
+//     ssize_t Read(int fd, void* buf, size_t n) override { return FileSysCalls::Read(fd, buf, n < 7
+//     ? n : 7); }
 //   };
 //   ShortReads calls;
 //   ScopedFileSysCalls use(calls);

@@ -50,16 +50,11 @@ THandle CloseAndFail(int fd) {
 bool LockForShare(std::uint32_t mode, int& operation) {
   switch (mode & 0xF0u) {
     case fmShareCompat:
-    case fmShareExclusive:
-      operation = LOCK_EX;
-      return true;
+    case fmShareExclusive: operation = LOCK_EX; return true;
     case fmShareDenyWrite:
     case fmShareDenyRead:
-    case fmShareDenyNone:
-      operation = LOCK_SH;
-      return true;
-    default:
-      return false;
+    case fmShareDenyNone: operation = LOCK_SH; return true;
+    default: return false;
   }
 }
 
@@ -97,7 +92,9 @@ constexpr std::size_t kPrepareFrom = std::size_t{8} << 20;  // buffers worth pre
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 constexpr std::uintptr_t kPopulateStep = std::uintptr_t{4} << 20;
 
-std::uintptr_t AlignUp(std::uintptr_t value, std::uintptr_t unit) { return (value + unit - 1) & ~(unit - 1); }
+std::uintptr_t AlignUp(std::uintptr_t value, std::uintptr_t unit) {
+  return (value + unit - 1) & ~(unit - 1);
+}
 std::uintptr_t AlignDown(std::uintptr_t value, std::uintptr_t unit) { return value & ~(unit - 1); }
 
 // Makes the memory of a large buffer ready while reads fill it. Fresh memory costs a page fault
@@ -105,8 +102,8 @@ std::uintptr_t AlignDown(std::uintptr_t value, std::uintptr_t unit) { return val
 // the read's own time. So: ask for huge pages (fewer faults), and let a helper thread fault the
 // pages in, front to back in 4 MiB steps, while the reads fill the buffer behind it: the system
 // zeroes pages several times faster than a read fills them, so after the first step the reads
-// find their pages ready. Both are only advice to the system and never change the buffer's bytes; a failure of either
-// just leaves the faults to the reads. The helper is joined when this goes.
+// find their pages ready. Both are only advice to the system and never change the buffer's bytes; a
+// failure of either just leaves the faults to the reads. The helper is joined when this goes.
 class PageReadiness {
  public:
   PageReadiness(void* buffer, std::size_t size) {
@@ -274,9 +271,8 @@ std::int32_t FileWrite(THandle handle, const void* buffer, std::int32_t count) {
   const char* bytes = static_cast<const char*>(buffer);
   std::int32_t done = 0;
   while (done < count) {
-    ssize_t wrote = Retry([&] {
-      return Sys().Write(fd, bytes + done, static_cast<size_t>(count - done));
-    });
+    ssize_t wrote =
+        Retry([&] { return Sys().Write(fd, bytes + done, static_cast<size_t>(count - done)); });
     if (wrote <= 0) {
       if (wrote == 0) errno = ENOSPC;  // no progress: the system takes no more
       return done > 0 ? done : -1;
@@ -349,14 +345,15 @@ bool GetFileTime(THandle handle, TFileTime* creation, TFileTime* lastAccess, TFi
   int fd = Fd(handle);
   if (fd < 0) return false;
   struct statx status {};
-  if (Sys().Statx(fd, STATX_BTIME | STATX_ATIME | STATX_MTIME | STATX_CTIME, status) != 0) return false;
+  if (Sys().Statx(fd, STATX_BTIME | STATX_ATIME | STATX_MTIME | STATX_CTIME, status) != 0)
+    return false;
   if ((status.stx_mask & STATX_MTIME) == 0 || (status.stx_mask & STATX_ATIME) == 0) {
     errno = ENODATA;
     return false;
   }
   if (creation != nullptr) {
     *creation = (status.stx_mask & STATX_BTIME) != 0 ? FromTimestamp(status.stx_btime)
-                                                      : FromTimestamp(status.stx_ctime);
+                                                     : FromTimestamp(status.stx_ctime);
   }
   if (lastAccess != nullptr) *lastAccess = FromTimestamp(status.stx_atime);
   if (lastWrite != nullptr) *lastWrite = FromTimestamp(status.stx_mtime);
@@ -392,8 +389,7 @@ std::int64_t FileCopyRange(THandle source, THandle destination, std::int64_t cou
     case EOPNOTSUPP:  // the same
     case EBADF:       // a descriptor kind it does not take (an appending file...)
       return kCopyRangeUnsupported;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 

@@ -72,9 +72,7 @@ class PosixRegFileSystem final : public RegFileSystem {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : Errno();
   }
 
-  int Unlink(const std::string& path) override {
-    return ::unlink(path.c_str()) == 0 ? 0 : Errno();
-  }
+  int Unlink(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : Errno(); }
 
   int MakeFolder(const std::string& path, unsigned mode) override {
     return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : Errno();

@@ -83,12 +83,18 @@ bool Hex(const std::string& field, unsigned long long& value) {
   value = 0;
   for (char c : field) {
     unsigned digit;
-    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-    else return false;
-    if (field.size() <= 16) value = value * 16 + digit;
-    else if (digit != 0) value = 1;  // a long field only needs to tell zero from not zero
+    if (c >= '0' && c <= '9')
+      digit = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return false;
+    if (field.size() <= 16)
+      value = value * 16 + digit;
+    else if (digit != 0)
+      value = 1;  // a long field only needs to tell zero from not zero
   }
   return true;
 }
@@ -118,7 +124,9 @@ NetworkSource& SystemNetworkSource() {
   return source;
 }
 
-NetworkSource& CurrentNetworkSource() { return gInstalled != nullptr ? *gInstalled : SystemNetworkSource(); }
+NetworkSource& CurrentNetworkSource() {
+  return gInstalled != nullptr ? *gInstalled : SystemNetworkSource();
+}
 
 NetworkSource* SetNetworkSource(NetworkSource* source) {
   NetworkSource* previous = gInstalled;
@@ -133,14 +141,17 @@ bool HasConnection(const std::string& ipv4Routes, const std::string& ipv6Routes,
     if (f.size() < 8) continue;
     unsigned long long destination = 0, flags = 0, mask = 0;
     if (!Hex(f[1], destination) || !Hex(f[3], flags) || !Hex(f[7], mask)) continue;  // the heading
-    if (destination == 0 && mask == 0 && UsableFlags(flags) && Connected(f[0], interfaces)) return true;
+    if (destination == 0 && mask == 0 && UsableFlags(flags) && Connected(f[0], interfaces))
+      return true;
   }
   // IPv6: destination prefix source prefix next-hop metric refcnt use flags iface
   for (const std::vector<std::string>& f : Lines(ipv6Routes)) {
     if (f.size() < 10) continue;
     unsigned long long destination = 0, prefix = 0, flags = 0;
-    if (f[0].size() != 32 || !Hex(f[0], destination) || !Hex(f[1], prefix) || !Hex(f[8], flags)) continue;
-    if (destination == 0 && prefix == 0 && UsableFlags(flags) && Connected(f[9], interfaces)) return true;
+    if (f[0].size() != 32 || !Hex(f[0], destination) || !Hex(f[1], prefix) || !Hex(f[8], flags))
+      continue;
+    if (destination == 0 && prefix == 0 && UsableFlags(flags) && Connected(f[9], interfaces))
+      return true;
   }
   return false;
 }
@@ -149,7 +160,8 @@ bool HasConnection(const std::string& ipv4Routes, const std::string& ipv6Routes,
 
 bool InternetGetConnectedState(std::uint32_t* state, std::uint32_t /*reserved*/) {
   kwshell::NetworkSource& source = kwshell::CurrentNetworkSource();
-  bool connected = kwshell::HasConnection(source.Ipv4Routes(), source.Ipv6Routes(), source.Interfaces());
+  bool connected =
+      kwshell::HasConnection(source.Ipv4Routes(), source.Ipv6Routes(), source.Interfaces());
   if (state != nullptr) *state = connected ? INTERNET_CONNECTION_LAN : 0;
   return connected;
 }

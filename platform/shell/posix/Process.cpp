@@ -53,17 +53,19 @@ bool Collect(ProcessRecord& record, bool block) {
     if (got < 0 && errno == EINTR) continue;
     record.ended = true;
     if (got == record.pid) {
-      if (WIFEXITED(status)) record.exitCode = static_cast<DWORD>(WEXITSTATUS(status));
-      else if (WIFSIGNALED(status)) record.exitCode = 128u + static_cast<DWORD>(WTERMSIG(status));
+      if (WIFEXITED(status))
+        record.exitCode = static_cast<DWORD>(WEXITSTATUS(status));
+      else if (WIFSIGNALED(status))
+        record.exitCode = 128u + static_cast<DWORD>(WTERMSIG(status));
     }
     return true;
   }
 }
 
 void SleepMilliseconds(DWORD milliseconds) {
-  timespec pause{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
+  timespec pause{static_cast<time_t>(milliseconds / 1000),
+                 static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
 }
 
 }  // namespace
@@ -81,7 +83,8 @@ bool CreateProcessA(const char* applicationName, const char* commandLine, void*,
 
   int pid = -1;
   kwshell::ShellSystem& system = kwshell::CurrentShellSystem();
-  if (system.Spawn(args, currentDirectory != nullptr ? currentDirectory : "", pid) != 0 || pid <= 0) {
+  if (system.Spawn(args, currentDirectory != nullptr ? currentDirectory : "", pid) != 0 ||
+      pid <= 0) {
     return false;
   }
   auto* record = new ProcessRecord;
@@ -108,7 +111,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     // The descriptor turns readable when the child ends: the pause ends early then.
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
       pollfd watch{record->pidfd, POLLIN, 0};
       int ready = ::poll(&watch, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
       if (ready < 0 && errno == EINTR && left.count() > 0) continue;
@@ -131,7 +135,8 @@ bool CloseHandle(HANDLE handle) {
   ProcessRecord* record = RecordOf(handle);
   if (record == nullptr) return false;
   LiveHandles().erase(handle);
-  if (!Collect(*record, false)) kwshell::CurrentShellSystem().ReapWhenDone(static_cast<int>(record->pid));
+  if (!Collect(*record, false))
+    kwshell::CurrentShellSystem().ReapWhenDone(static_cast<int>(record->pid));
   if (record->pidfd >= 0) ::close(record->pidfd);
   delete record;
   return true;

@@ -41,7 +41,8 @@ class SpawnSetup {
     }
     int err = ::posix_spawnattr_setsigmask(&attr_, &none);
     if (err == 0) err = ::posix_spawnattr_setsigdefault(&attr_, &defaults);
-    if (err == 0) err = ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (err == 0)
+      err = ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     // The handler (and a browser it starts) must not keep the program's files or locks open.
     if (err == 0) err = ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
     if (err == 0 && !directory.empty()) {
@@ -86,8 +87,7 @@ class PosixShellSystem final : public ShellSystem {
     try {
       std::thread([pid] {
         int status = 0;
-        while (::waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {}
       }).detach();
     } catch (...) {
       // No thread could be had: collect it now if it is already done; otherwise it stays until

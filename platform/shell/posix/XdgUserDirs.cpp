@@ -114,7 +114,8 @@ UserDirs ParseUserDirs(const std::string& text, const std::string& home) {
     std::string name = line.substr(p, equals - p);
     const std::string prefix = "XDG_";
     const std::string suffix = "_DIR";
-    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+    if (name.size() <= prefix.size() + suffix.size() ||
+        name.compare(0, prefix.size(), prefix) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
         name.find_first_of(" \t") != std::string::npos) {
       continue;
@@ -130,7 +131,8 @@ UserDirs ParseUserDirs(const std::string& text, const std::string& home) {
     } else {
       continue;
     }
-    dirs[name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())] = WithoutTrailingSlashes(path);
+    dirs[name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())] =
+        WithoutTrailingSlashes(path);
   }
   return dirs;
 }

@@ -3,7 +3,8 @@
 //
 //   std::string home = kwbase::HomeFolder();                  // "/home/kim"
 //   kwshell::UserDirs dirs = kwshell::ParseUserDirs(
-//       "XDG_DOCUMENTS_DIR=\"$HOME/문서\"\n", home);            // dirs["DOCUMENTS"] = "/home/kim/문서"
+//       "XDG_DOCUMENTS_DIR=\"$HOME/문서\"\n", home);            // dirs["DOCUMENTS"] =
+//       "/home/kim/문서"
 //   kwshell::UserDir("DOCUMENTS", "Documents");                 // the same, read from the files
 //
 // Every path comes without trailing "/" (the root "/" excepted) and is joined without doubling

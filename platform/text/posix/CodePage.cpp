@@ -37,14 +37,10 @@ ConvertStop SystemConvert(void* converter, const char** in, std::size_t* inLeft,
   const std::size_t n = iconv(cd, const_cast<char**>(in), inLeft, out, outLeft);
   if (n != static_cast<std::size_t>(-1)) return ConvertStop::kDone;
   switch (errno) {
-    case EILSEQ:
-      return ConvertStop::kInvalid;
-    case EINVAL:
-      return ConvertStop::kIncomplete;
-    case E2BIG:
-      return ConvertStop::kOutputFull;
-    default:
-      return ConvertStop::kFailed;
+    case EILSEQ: return ConvertStop::kInvalid;
+    case EINVAL: return ConvertStop::kIncomplete;
+    case E2BIG: return ConvertStop::kOutputFull;
+    default: return ConvertStop::kFailed;
   }
 }
 

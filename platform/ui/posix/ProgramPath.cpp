@@ -13,7 +13,8 @@ std::string ProgramPath() {
   for (int tries = 0; tries < 4; ++tries) {
     ssize_t got = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (got < 0) return std::string();
-    if (static_cast<std::size_t>(got) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(got));
+    if (static_cast<std::size_t>(got) < buffer.size())
+      return std::string(buffer.data(), static_cast<std::size_t>(got));
     buffer.resize(buffer.size() * 2);
   }
   return std::string();

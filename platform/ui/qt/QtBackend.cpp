@@ -106,7 +106,8 @@ bool QtBackend::ApplySkin(const std::string& skinName) {
 }  // namespace kwui::qt
 
 TUiBackend::TUiBackend()
-    : backend_(std::make_unique<kwui::qt::QtBackend>()), previous_(kwui::InstallBackend(backend_.get())) {}
+    : backend_(std::make_unique<kwui::qt::QtBackend>()),
+      previous_(kwui::InstallBackend(backend_.get())) {}
 
 TUiBackend::~TUiBackend() {
   // Forms hold widgets: they go while the toolkit still stands.

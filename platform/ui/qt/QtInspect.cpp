@@ -20,7 +20,9 @@ namespace kwui::qt {
 
 namespace {
 
-QWidget* W(const TControl* control) { return control != nullptr ? WidgetOf(control->Peer()) : nullptr; }
+QWidget* W(const TControl* control) {
+  return control != nullptr ? WidgetOf(control->Peer()) : nullptr;
+}
 
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
@@ -104,17 +106,19 @@ bool RendersAllGlyphs(const TControl* control) {
   QWidget* w = W(control);
   if (w == nullptr) return false;
   QString text;
-  if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
-  else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
-  else text = w->windowTitle();
+  if (auto* label = qobject_cast<QLabel*>(w))
+    text = label->text();
+  else if (auto* button = qobject_cast<QAbstractButton*>(w))
+    text = button->text();
+  else
+    text = w->windowTitle();
   text.remove(QLatin1Char('\n'));
   if (text.isEmpty()) return true;
   // Lay the text out as the widget would; every glyph run names the font it came from, and a
   // character no font has comes out as glyph index 0.
   QTextLayout layout(text, w->font());
   layout.beginLayout();
-  while (layout.createLine().isValid()) {
-  }
+  while (layout.createLine().isValid()) {}
   layout.endLayout();
   for (const QGlyphRun& run : layout.glyphRuns()) {
     for (quint32 index : run.glyphIndexes()) {

@@ -19,12 +19,12 @@ namespace kwui::qt {
 
 struct WidgetState {
   bool exists = false;
-  bool visible = false;          // shown on the screen (the widget and all its parents)
-  bool hidden = true;            // explicitly hidden (the widget itself)
-  TRect geometry;                // relative to the parent widget; a window's client area
-  std::string text;              // caption or title, UTF-8
-  std::string fontFamily;        // the family actually used
-  std::string fontAsked;         // the family asked for
+  bool visible = false;    // shown on the screen (the widget and all its parents)
+  bool hidden = true;      // explicitly hidden (the widget itself)
+  TRect geometry;          // relative to the parent widget; a window's client area
+  std::string text;        // caption or title, UTF-8
+  std::string fontFamily;  // the family actually used
+  std::string fontAsked;   // the family asked for
   int fontPixelSize = 0;
   bool bold = false;
   bool italic = false;
@@ -32,7 +32,7 @@ struct WidgetState {
   bool wordWrap = false;
   std::string skinSection;
   bool hasIcon = false;
-  bool takesFocus = false;       // reachable with the Tab key
+  bool takesFocus = false;  // reachable with the Tab key
   std::string windowTitle;
   bool minimizeButton = false;
   bool maximizeButton = false;

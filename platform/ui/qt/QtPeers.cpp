@@ -91,7 +91,8 @@ class LabelWidget final : public QLabel, public SinkHolder {
     QLabel::mousePressEvent(event);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    bool click = pressed_ && event->button() == Qt::LeftButton &&
+                 rect().contains(event->position().toPoint());
     pressed_ = false;
     QLabel::mouseReleaseEvent(event);
     if (click && sink) sink->PeerClicked();
@@ -272,7 +273,9 @@ void QtControlPeer::SetWordWrap(bool wrap) {
 void QtControlPeer::SetTextLayout(TTextLayout layout) {
   auto* label = qobject_cast<QLabel*>(widget_.data());
   if (label == nullptr) return;
-  Qt::Alignment v = layout == tlCenter ? Qt::AlignVCenter : layout == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
+  Qt::Alignment v = layout == tlCenter   ? Qt::AlignVCenter
+                    : layout == tlBottom ? Qt::AlignBottom
+                                         : Qt::AlignTop;
   label->setAlignment(Qt::AlignLeft | v);
 }
 
@@ -299,8 +302,10 @@ void QtControlPeer::SetGlyph(const std::string& resource) {
   }
   QString base = QStringLiteral(":/") + QString::fromUtf8(resource.c_str());
   QIcon icon;
-  if (QFile::exists(base + QStringLiteral(".png"))) icon.addFile(base + QStringLiteral(".png"), QSize(16, 16));
-  if (QFile::exists(base + QStringLiteral("@2x.png"))) icon.addFile(base + QStringLiteral("@2x.png"), QSize(32, 32));
+  if (QFile::exists(base + QStringLiteral(".png")))
+    icon.addFile(base + QStringLiteral(".png"), QSize(16, 16));
+  if (QFile::exists(base + QStringLiteral("@2x.png")))
+    icon.addFile(base + QStringLiteral("@2x.png"), QSize(32, 32));
   button->setIcon(icon);
 }
 
@@ -333,7 +338,8 @@ TSize QtControlPeer::TextExtent(const std::string& text, bool wrap, int width) {
   QString t = ToQt(text);
   if (t.isEmpty()) return TSize{0, fm.height()};
   int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
-  QRect r = wrap ? fm.boundingRect(QRect(0, 0, width > 0 ? width : 1, INT_MAX / 2), flags | Qt::TextWordWrap, t)
+  QRect r = wrap ? fm.boundingRect(QRect(0, 0, width > 0 ? width : 1, INT_MAX / 2),
+                                   flags | Qt::TextWordWrap, t)
                  : fm.boundingRect(QRect(0, 0, INT_MAX / 2, INT_MAX / 2), flags, t);
   return TSize{r.width(), r.height()};
 }

@@ -92,7 +92,10 @@ TEST(ConvertCommaTest, TextFormChecksNothing) {
       // Two-byte characters count byte by byte: the comma splits the first one.
       {"\xB0\xA1\xB0\xA1", 0, "\xB0,\xA1\xB0\xA1"},
       // The text is read up to its first zero byte.
-      {std::string("12\0" "345", 6), 0, "12"},
+      {std::string("12\0"
+                   "345",
+                   6),
+       0, "12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\" width " + std::to_string(c.width));
@@ -144,8 +147,12 @@ TEST(GetDataLenTest, CutsTrimsAndKeepsTwoByteCharactersWhole) {
       {"ab  cd", 4, false, "ab"},
       {"   ", 3, false, ""},
       // Byte N-1 is a lead byte and the text goes on: the trail byte comes along with K set.
-      {"a\xB0\xA1" "b", 2, true, "a\xB0\xA1"},
-      {"a\xB0\xA1" "b", 2, false, "a\xB0"},
+      {"a\xB0\xA1"
+       "b",
+       2, true, "a\xB0\xA1"},
+      {"a\xB0\xA1"
+       "b",
+       2, false, "a\xB0"},
       {"\xB0\xA1", 1, true, "\xB0\xA1"},
       {"\xB0\xA1\xB0\xA1", 3, true, "\xB0\xA1\xB0\xA1"},
       // The text ends right after that lead byte: it is dropped with K set.
@@ -167,9 +174,7 @@ TEST(GetDataLenTest, CutsTrimsAndKeepsTwoByteCharactersWhole) {
   }
 }
 
-TEST(GetDataLenTest, NullTextGivesEmpty) {
-  EXPECT_EQ(GetDataLen(nullptr, 5, true), "");
-}
+TEST(GetDataLenTest, NullTextGivesEmpty) { EXPECT_EQ(GetDataLen(nullptr, 5, true), ""); }
 
 // Counts around the 8192-byte stack area, where the cut moves to a heap buffer: the trail byte
 // that comes along and the terminating zero must still fit.
@@ -177,13 +182,18 @@ TEST(GetDataLenTest, CountsAroundTheStackAreaKeepTheTrailByte) {
   for (int count : {8189, 8190, 8191, 8192, 8193, 20000}) {
     SCOPED_TRACE(count);
     std::string text(static_cast<std::size_t>(count) - 1, 'x');
-    text += "\xB0\xA1" "tail";
-    EXPECT_EQ(GetDataLen(text.c_str(), count, true), text.substr(0, static_cast<std::size_t>(count) + 1));
-    EXPECT_EQ(GetDataLen(text.c_str(), count, false), text.substr(0, static_cast<std::size_t>(count)));
+    text +=
+        "\xB0\xA1"
+        "tail";
+    EXPECT_EQ(GetDataLen(text.c_str(), count, true),
+              text.substr(0, static_cast<std::size_t>(count) + 1));
+    EXPECT_EQ(GetDataLen(text.c_str(), count, false),
+              text.substr(0, static_cast<std::size_t>(count)));
 
     std::string endsInLead(static_cast<std::size_t>(count) - 1, 'y');
     endsInLead += '\xB0';
-    EXPECT_EQ(GetDataLen(endsInLead.c_str(), count, true), endsInLead.substr(0, endsInLead.size() - 1));
+    EXPECT_EQ(GetDataLen(endsInLead.c_str(), count, true),
+              endsInLead.substr(0, endsInLead.size() - 1));
 
     std::string blanks(static_cast<std::size_t>(count) + 5, ' ');
     blanks[0] = 'z';

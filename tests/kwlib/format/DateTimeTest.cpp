@@ -77,7 +77,10 @@ TEST(DecodeDateTest, Fields) {
       {"20240115103000", 2024, 1, 15, true},  // a longer text is not cut
       {"abcdefgh", 0, 0, 0, false},
       {"", 0, 0, 0, false},
-      {std::string("2024\0" "0115", 9), 0, 20, 24, false},
+      {std::string("2024\0"
+                   "0115",
+                   9),
+       0, 20, 24, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
@@ -95,17 +98,13 @@ TEST(DecodeTimeTest, Fields) {
     int hour, minute, second;
     bool ok;
   } cases[] = {
-      {"103000", 10, 30, 0, true},
-      {"10:30", 10, 30, 0, true},
-      {"10:30:15", 10, 30, 15, true},
-      {"10-30/15", 10, 30, 15, true},
+      {"103000", 10, 30, 0, true},    {"10:30", 10, 30, 0, true},
+      {"10:30:15", 10, 30, 15, true}, {"10-30/15", 10, 30, 15, true},
       {"930", 93, 0, 0, true},  // a short time loses trailing fields
-      {"9", 9, 0, 0, true},
-      {"1030150000", 10, 30, 15, true},
+      {"9", 9, 0, 0, true},           {"1030150000", 10, 30, 15, true},
       {"253199", 25, 31, 99, true},  // no range check
       {"ab", 0, 0, 0, true},         // an hour text without digits reads as 0
-      {"  3000", 0, 0, 0, false},
-      {"", 0, 0, 0, false},
+      {"  3000", 0, 0, 0, false},     {"", 0, 0, 0, false},
       {":::", 0, 0, 0, false},
   };
   for (const auto& c : cases) {
@@ -268,16 +267,11 @@ TEST(StringToTimeTest, TimesOutside32BitsGiveMinusOne) {
     std::string text;
     std::int32_t expected;
   } cases[] = {
-      {kUtc, "20380119031407", kInt32Max},
-      {kUtc, "20380119031408", -1},
-      {kUtc, "21000101000000", -1},
-      {kUtc, "99991231235959", -1},
-      {kKorea, "20380119121407", kInt32Max},
-      {kKorea, "20380119121408", -1},
-      {kKorea, "20380119031408", 2147451248},
-      {kUtc, "19011213204552", kInt32Min},
-      {kUtc, "19011213204551", -1},
-      {kUtc, "00010101000000", -1},
+      {kUtc, "20380119031407", kInt32Max},    {kUtc, "20380119031408", -1},
+      {kUtc, "21000101000000", -1},           {kUtc, "99991231235959", -1},
+      {kKorea, "20380119121407", kInt32Max},  {kKorea, "20380119121408", -1},
+      {kKorea, "20380119031408", 2147451248}, {kUtc, "19011213204552", kInt32Min},
+      {kUtc, "19011213204551", -1},           {kUtc, "00010101000000", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " \"" + c.text + "\"");

@@ -29,7 +29,9 @@ TEST(GetSplitBankNoTest, Layouts) {
       {"123456789012345678901", "123-456-7890-1234-5678901"},
       {"123-456-78-90", "123-456-7890"},
       {" 12 34\t5", "123-45"},
-      {"1\xB0\xA1" "2345", "123-45"},
+      {"1\xB0\xA1"
+       "2345",
+       "123-45"},
       {"no digits", ""},
       // A leading "-" is the first character of the first group; later ones are dropped.
       {"-12345", "-12-345"},
@@ -98,9 +100,15 @@ TEST(GetSplitLicNoTest, Layouts) {
       {"  " + kSeoul + "  ", kSeoul},
       {"no digits", ""},
       // 0x80 itself does not begin a region name.
-      {"\x80" "1234", "12-34"},
+      {"\x80"
+       "1234",
+       "12-34"},
       // The region name takes 4 bytes whatever they are; the digits after it are laid out.
-      {"\xB0\xA1" "12345678901", "\xB0\xA1" "12" "34-567890-1"},
+      {"\xB0\xA1"
+       "12345678901",
+       "\xB0\xA1"
+       "12"
+       "34-567890-1"},
       {"\xB0\xA1", "\xB0\xA1"},
   };
   for (const LayoutCase& c : cases) {
@@ -127,7 +135,10 @@ TEST(GetSplitJuminNoTest, Halves) {
       {"900101\t\r\n", "900101", ""},
       {"\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1", "\xB0\xA1\xB0\xA1\xB0\xA1", "\xB0\xA1"},
       // Each half is read up to its first zero byte.
-      {std::string("9001\0" "11234567", 13), "9001", "1234567"},
+      {std::string("9001\0"
+                   "11234567",
+                   13),
+       "9001", "1234567"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");

@@ -70,10 +70,8 @@ TEST_F(FileSeamTest, ReadFileBufFailsWhenTheWholeLengthCannotBeRead) {
     int error;  // 0: the file ends early (it shrank)
   };
   const Case cases[] = {
-      {"ends after half", 500, 0},
-      {"ends at once", 0, 0},
-      {"one byte short", 999, 0},
-      {"read error after half", 500, EIO},
+      {"ends after half", 500, 0},    {"ends at once", 0, 0},
+      {"one byte short", 999, 0},     {"read error after half", 500, EIO},
       {"read error at once", 0, EIO},
   };
   const std::string name = tmp / "short.bin";
@@ -201,7 +199,8 @@ TEST_F(FileCopySeamTest, CopiesWholeThroughShortReadsAndWritesAndWithoutKernelCo
       EXPECT_EQ(faulty.bytesWritten, static_cast<long long>(bytes.size()));
     } else {
       // In the kernel where this file system can, through the block otherwise.
-      EXPECT_EQ(faulty.bytesCopiedInKernel + faulty.bytesWritten, static_cast<long long>(bytes.size()));
+      EXPECT_EQ(faulty.bytesCopiedInKernel + faulty.bytesWritten,
+                static_cast<long long>(bytes.size()));
     }
   }
 }

@@ -192,7 +192,8 @@ TEST_F(KwlibFilesTest, LoadFromFileSplitsLinesAtCrLfLfAndCr) {
     std::unique_ptr<TStringList> list(LoadFromFile(name));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->Count(), static_cast<std::int32_t>(c.lines.size()));
-    for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(list->Strings(static_cast<std::int32_t>(i)), c.lines[i]);
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(list->Strings(static_cast<std::int32_t>(i)), c.lines[i]);
   }
 }
 
@@ -216,8 +217,10 @@ TEST_F(KwlibFilesTest, KwFileCompareSaysWhenTheDestinationIsOutOfDate) {
       {"same size, same time", true, true, 4, 4, 1000, 0, 1000, 0, false},
       {"same size, destination later", true, true, 4, 4, 1000, 0, 5000, 0, false},
       {"same size, destination one second older", true, true, 4, 4, 1000, 0, 999, 0, true},
-      {"same second, destination earlier within it", true, true, 4, 4, 1000, 900000000, 1000, 100000000, false},
-      {"earlier second by a fifth of a second", true, true, 4, 4, 1001, 100000000, 1000, 900000000, true},
+      {"same second, destination earlier within it", true, true, 4, 4, 1000, 900000000, 1000,
+       100000000, false},
+      {"earlier second by a fifth of a second", true, true, 4, 4, 1001, 100000000, 1000, 900000000,
+       true},
       {"sizes differ, destination later", true, true, 4, 5, 1000, 0, 5000, 0, true},
       {"sizes differ, same time", true, true, 0, 5, 1000, 0, 1000, 0, true},
   };
@@ -457,7 +460,7 @@ TEST(KwGetPathTest, AppendsABackslashUnlessThereIsOne) {
       {"x", "x\\"},
       {"\x95\x5C", "\x95\x5C"},  // a two-byte character ending in 0x5C counts as a backslash
       {"\xB0\xA1", "\xB0\xA1\\"},
-      {"ab\0cd"s, "ab\\"},       // the text ends at its first zero byte
+      {"ab\0cd"s, "ab\\"},  // the text ends at its first zero byte
       {"\0abc"s, ""},
       {longPath, longPath + "\\"},
       {edge, edge + "\\"},

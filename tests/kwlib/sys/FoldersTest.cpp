@@ -48,8 +48,10 @@ void ReferenceWalk(std::vector<std::string>& out, const std::string& folder) {
     std::string path = folder + "/" + name;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) ReferenceWalk(out, path);
-    else out.push_back(path);
+    if (S_ISDIR(st.st_mode))
+      ReferenceWalk(out, path);
+    else
+      out.push_back(path);
   }
   ::closedir(d);
 }
@@ -76,7 +78,8 @@ TEST(FindFile, ListsEveryFileDepthFirstAndNoFolder) {
   std::vector<std::string> found = Find(dir.Path());
   EXPECT_EQ(found, expected);
   const std::set<std::string> all(found.begin(), found.end());
-  EXPECT_EQ(all, (std::set<std::string>{dir / "a.txt", dir / ".hidden", dir / "sub/b.txt", dir / "sub/deeper/c",
+  EXPECT_EQ(all, (std::set<std::string>{dir / "a.txt", dir / ".hidden", dir / "sub/b.txt",
+                                        dir / "sub/deeper/c",
                                         dir / "sub/\xEB\xAC\xB8\xEC\x84\x9C.txt", dir / "z"}));
   // Depth first: the three files under sub come in one run.
   std::vector<std::size_t> underSub;
@@ -146,9 +149,10 @@ TEST(FindFile, LinksAreFollowedButLoopsAndBrokenLinksAreLeftOut) {
     std::filesystem::create_symlink(dir / "nothing", dir / "broken");
     std::filesystem::create_directory_symlink("..", dir / "real/inner/up");
     std::vector<std::string> found = Find(dir.Path());
-    EXPECT_EQ(std::multiset<std::string>(found.begin(), found.end()),
-              (std::multiset<std::string>{dir / "real/f", dir / "real/inner/g", dir / "link-to-real/f",
-                                          dir / "link-to-real/inner/g", dir / "link-to-f"}));
+    EXPECT_EQ(
+        std::multiset<std::string>(found.begin(), found.end()),
+        (std::multiset<std::string>{dir / "real/f", dir / "real/inner/g", dir / "link-to-real/f",
+                                    dir / "link-to-real/inner/g", dir / "link-to-f"}));
   }
   {
     SCOPED_TRACE("a link back to the top");
@@ -232,10 +236,13 @@ TEST(FindFile, WhatCannotBeReadIsLeftOutAndTheRestIsListed) {
     std::set<std::string> files;
   };
   const Row rows[] = {
-      {"a subfolder that cannot be opened", [](FaultyFolders& f) { f.refuseOpen = {"locked"}; },
+      {"a subfolder that cannot be opened",
+       [](FaultyFolders& f) { f.refuseOpen = {"locked"}; },
        {dir / "open/a", dir / "open/unreadable", dir / "top"}},
-      {"types hidden: every entry is examined", [](FaultyFolders& f) { f.hideTypes = true; },
-       {dir / "locked/x", dir / "locked/inner/y", dir / "open/a", dir / "open/unreadable", dir / "top"}},
+      {"types hidden: every entry is examined",
+       [](FaultyFolders& f) { f.hideTypes = true; },
+       {dir / "locked/x", dir / "locked/inner/y", dir / "open/a", dir / "open/unreadable",
+        dir / "top"}},
       {"an entry whose status cannot be read",
        [](FaultyFolders& f) {
          f.hideTypes = true;
@@ -244,7 +251,8 @@ TEST(FindFile, WhatCannotBeReadIsLeftOutAndTheRestIsListed) {
        {dir / "open/a", dir / "top"}},
       {"a status query the listing's types make needless",
        [](FaultyFolders& f) { f.refuseStat = {"unreadable"}; },
-       {dir / "locked/x", dir / "locked/inner/y", dir / "open/a", dir / "open/unreadable", dir / "top"}},
+       {dir / "locked/x", dir / "locked/inner/y", dir / "open/a", dir / "open/unreadable",
+        dir / "top"}},
       {"the top folder cannot be listed", [](FaultyFolders& f) { f.refuseListing = true; }, {}},
       {"the top folder cannot be examined", [](FaultyFolders& f) { f.refuseStatus = true; }, {}},
   };
@@ -305,7 +313,9 @@ TEST(FindFile, ThereIsNoLimitOnDepth) {
 
 // The plain insertion sort with its own comparison: the reference the routine must agree with.
 int ReferenceCompare(const std::string& a, const std::string& b) {
-  auto up = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; };
+  auto up = [](unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+  };
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
     unsigned char x = up(static_cast<unsigned char>(a[i]));
     unsigned char y = up(static_cast<unsigned char>(b[i]));
@@ -316,15 +326,19 @@ int ReferenceCompare(const std::string& a, const std::string& b) {
 
 // Sorts items as the insertion sort does and records its Move calls.
 template <class Item, class Text>
-std::vector<std::pair<std::int32_t, std::int32_t>> ReferenceSort(std::vector<Item>& items, std::int32_t order, Text text) {
+std::vector<std::pair<std::int32_t, std::int32_t>> ReferenceSort(std::vector<Item>& items,
+                                                                 std::int32_t order, Text text) {
   std::vector<std::pair<std::int32_t, std::int32_t>> moves;
   const auto n = static_cast<std::int32_t>(items.size());
   for (std::int32_t i = 1; i < n; ++i) {
     std::int32_t j = i - 1;
     while (j >= 0) {
-      int c = ReferenceCompare(text(items[static_cast<std::size_t>(i)]), text(items[static_cast<std::size_t>(j)]));
-      if (order == 0 ? c < 0 : c > 0) --j;
-      else break;
+      int c = ReferenceCompare(text(items[static_cast<std::size_t>(i)]),
+                               text(items[static_cast<std::size_t>(j)]));
+      if (order == 0 ? c < 0 : c > 0)
+        --j;
+      else
+        break;
     }
     moves.emplace_back(i, j + 1);
     Item moving = items[static_cast<std::size_t>(i)];
@@ -342,14 +356,23 @@ TEST(SortStringList, ThePartsOrderInBothDirections) {
     std::vector<std::string> sorted;
   };
   const Row rows[] = {
-      {"ascending", {"banana", "Apple", "cherry", "apple"}, 0, {"Apple", "apple", "banana", "cherry"}},
-      {"descending", {"banana", "Apple", "cherry", "apple"}, 1, {"cherry", "banana", "Apple", "apple"}},
+      {"ascending",
+       {"banana", "Apple", "cherry", "apple"},
+       0,
+       {"Apple", "apple", "banana", "cherry"}},
+      {"descending",
+       {"banana", "Apple", "cherry", "apple"},
+       1,
+       {"cherry", "banana", "Apple", "apple"}},
       {"any non-zero order descends", {"a", "c", "b"}, -1, {"c", "b", "a"}},
       {"empty", {}, 0, {}},
       {"one item", {"x"}, 1, {"x"}},
       {"a prefix first", {"abcd", "abc", "ab"}, 0, {"ab", "abc", "abcd"}},
       {"letters compare as capitals: _ after b", {"_a", "b", "B"}, 0, {"b", "B", "_a"}},
-      {"bytes of 0x80 and above after ASCII", {"\x80", "~", "\xFF", "a", "\xE0"}, 0, {"a", "~", "\x80", "\xE0", "\xFF"}},
+      {"bytes of 0x80 and above after ASCII",
+       {"\x80", "~", "\xFF", "a", "\xE0"},
+       0,
+       {"a", "~", "\x80", "\xE0", "\xFF"}},
       {"no folding above 127", {"\xE0", "\xC0"}, 0, {"\xC0", "\xE0"}},
       {"zero bytes are ordinary", {"a\0c"s, "a\0b"s, "a"}, 0, {"a", "a\0b"s, "a\0c"s}},
       {"the empty text first", {"b", "", "a"}, 0, {"", "a", "b"}},
@@ -366,7 +389,8 @@ TEST(SortStringList, ThePartsOrderInBothDirections) {
 
 TEST(SortStringList, MatchesTheInsertionSortOnRandomLists) {
   std::mt19937 random(2024);
-  const std::vector<std::string> pieces = {"a", "A", "b", "B", "_", "z", "Z", "\x80", "\xE1", "1", ""};
+  const std::vector<std::string> pieces = {"a", "A",    "b",    "B", "_", "z",
+                                           "Z", "\x80", "\xE1", "1", ""};
   for (int round = 0; round < 200; ++round) {
     std::size_t n = random() % 40;
     std::vector<std::pair<std::string, std::size_t>> items;  // text and where it started
@@ -386,7 +410,8 @@ TEST(SortStringList, MatchesTheInsertionSortOnRandomLists) {
     ASSERT_EQ(list.Count(), static_cast<std::int32_t>(n));
     for (std::size_t k = 0; k < n; ++k) {
       EXPECT_EQ(list[static_cast<std::int32_t>(k)], reference[k].first);
-      EXPECT_EQ(list.Objects(static_cast<std::int32_t>(k)), &tags[reference[k].second]) << "at " << k;
+      EXPECT_EQ(list.Objects(static_cast<std::int32_t>(k)), &tags[reference[k].second])
+          << "at " << k;
     }
   }
 }
@@ -399,17 +424,22 @@ class MoveRecorder : public TStrings {
   std::vector<bool> batches;
   int failAtMove = 0;
 
-  void Insert(std::int32_t index, const std::string& text) override { items.insert(items.begin() + index, text); }
+  void Insert(std::int32_t index, const std::string& text) override {
+    items.insert(items.begin() + index, text);
+  }
   void Delete(std::int32_t index) override { items.erase(items.begin() + index); }
   void Clear() override { items.clear(); }
   void Move(std::int32_t from, std::int32_t to) override {
     moves.emplace_back(from, to);
-    if (failAtMove != 0 && static_cast<int>(moves.size()) == failAtMove) throw EStringListError("refused");
+    if (failAtMove != 0 && static_cast<int>(moves.size()) == failAtMove)
+      throw EStringListError("refused");
     TStrings::Move(from, to);
   }
 
  protected:
-  std::string Get(std::int32_t index) const override { return items.at(static_cast<std::size_t>(index)); }
+  std::string Get(std::int32_t index) const override {
+    return items.at(static_cast<std::size_t>(index));
+  }
   std::int32_t GetCount() const override { return static_cast<std::int32_t>(items.size()); }
   void SetUpdateState(bool updating) override { batches.push_back(updating); }
 };
@@ -419,7 +449,8 @@ TEST(SortStringList, AnyOtherListGetsTheInsertionSortsMoveCalls) {
   for (int round = 0; round < 50; ++round) {
     MoveRecorder list;
     std::size_t n = random() % 30;
-    for (std::size_t i = 0; i < n; ++i) list.items.push_back(std::string(1, "aAbBcC_"[random() % 7]));
+    for (std::size_t i = 0; i < n; ++i)
+      list.items.push_back(std::string(1, "aAbBcC_"[random() % 7]));
     std::int32_t order = static_cast<std::int32_t>(round % 2);
     SCOPED_TRACE(testing::Message() << "round " << round);
     std::vector<std::string> reference = list.items;
@@ -531,9 +562,9 @@ TEST(GetMsg, FromAMultiLineText) {
       {"a=1\r\nb=2\nc=3", "c", "3"},
       {"a=1\rb=2\r", "B", "2"},  // lines end at a lone CR too; names ignore case
       {"", "b", ""},
-      {"a=1\0b=2"s, "b", ""},    // the text ends at its first zero byte
+      {"a=1\0b=2"s, "b", ""},  // the text ends at its first zero byte
       {"a=1\n\nb=22\n", "b", "22"},
-      {"b\nb=2", "b", "2"},      // a line without separator has no name
+      {"b\nb=2", "b", "2"},  // a line without separator has no name
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -546,10 +577,15 @@ TEST(GetMsg, FromAMultiLineText) {
 class SpecialFolderHome {
  public:
   SpecialFolderHome()
-      : home_("HOME", folder_.Path()), config_("XDG_CONFIG_HOME", std::nullopt), data_("XDG_DATA_HOME", std::nullopt),
-        desktop_("XDG_DESKTOP_DIR", std::nullopt), documents_("XDG_DOCUMENTS_DIR", std::nullopt),
-        pictures_("XDG_PICTURES_DIR", std::nullopt), music_("XDG_MUSIC_DIR", std::nullopt),
-        videos_("XDG_VIDEOS_DIR", std::nullopt), templates_("XDG_TEMPLATES_DIR", std::nullopt) {}
+      : home_("HOME", folder_.Path()),
+        config_("XDG_CONFIG_HOME", std::nullopt),
+        data_("XDG_DATA_HOME", std::nullopt),
+        desktop_("XDG_DESKTOP_DIR", std::nullopt),
+        documents_("XDG_DOCUMENTS_DIR", std::nullopt),
+        pictures_("XDG_PICTURES_DIR", std::nullopt),
+        music_("XDG_MUSIC_DIR", std::nullopt),
+        videos_("XDG_VIDEOS_DIR", std::nullopt),
+        templates_("XDG_TEMPLATES_DIR", std::nullopt) {}
   const std::string& Path() const { return folder_.Path(); }
 
  private:
@@ -572,12 +608,21 @@ TEST(GetSpecialFolderName, EveryPathEndsInExactlyOneSlash) {
   const Row rows[] = {
       {CSIDL_DESKTOP, h + "/\xEB\xB0\x94\xED\x83\x95\xED\x99\x94\xEB\xA9\xB4/"},
       {CSIDL_DESKTOPDIRECTORY, h + "/\xEB\xB0\x94\xED\x83\x95\xED\x99\x94\xEB\xA9\xB4/"},
-      {CSIDL_PERSONAL, h + "/Documents/"}, {CSIDL_MYPICTURES, "/pics/"}, {CSIDL_MYMUSIC, "/srv/music/"},
-      {CSIDL_MYVIDEO, h + "/Videos/"}, {CSIDL_TEMPLATES, h + "/Templates/"}, {CSIDL_APPDATA, h + "/.config/"},
-      {CSIDL_LOCAL_APPDATA, h + "/.local/share/"}, {CSIDL_STARTUP, h + "/.config/autostart/"},
-      {CSIDL_PROGRAMS, h + "/.local/share/applications/"}, {CSIDL_FONTS, h + "/.local/share/fonts/"},
+      {CSIDL_PERSONAL, h + "/Documents/"},
+      {CSIDL_MYPICTURES, "/pics/"},
+      {CSIDL_MYMUSIC, "/srv/music/"},
+      {CSIDL_MYVIDEO, h + "/Videos/"},
+      {CSIDL_TEMPLATES, h + "/Templates/"},
+      {CSIDL_APPDATA, h + "/.config/"},
+      {CSIDL_LOCAL_APPDATA, h + "/.local/share/"},
+      {CSIDL_STARTUP, h + "/.config/autostart/"},
+      {CSIDL_PROGRAMS, h + "/.local/share/applications/"},
+      {CSIDL_FONTS, h + "/.local/share/fonts/"},
       {CSIDL_PROFILE, h + "/"},
-      {0x0001, ""}, {0x0023, ""}, {0x8005, ""}, {-1, ""},
+      {0x0001, ""},
+      {0x0023, ""},
+      {0x8005, ""},
+      {-1, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);

@@ -101,7 +101,10 @@ std::vector<std::string> ArgsWritten(const std::string& file) {
 
 class HelperRun {
  public:
-  HelperRun() : out_("KW_ARGS_OUT", dir_ / "args.txt"), wait_("KW_ARGS_WAIT_FOR", std::nullopt), exit_("KW_ARGS_EXIT", std::nullopt) {}
+  HelperRun()
+      : out_("KW_ARGS_OUT", dir_ / "args.txt"),
+        wait_("KW_ARGS_WAIT_FOR", std::nullopt),
+        exit_("KW_ARGS_EXIT", std::nullopt) {}
   const TempFolder& Dir() const { return dir_; }
   std::string Out() const { return dir_ / "args.txt"; }
   bool Wrote() const { return std::filesystem::exists(Out()); }
@@ -119,13 +122,22 @@ TEST(ShellExecWait, TheProgramReceivesItsArgumentsUnchanged) {
   };
   const Row rows[] = {
       {"two plain arguments", "a b", "c", {"a b", "c"}},
-      {"a folder ending in a backslash", "C:\\Program Files\\", "next", {"C:\\Program Files\\", "next"}},
+      {"a folder ending in a backslash",
+       "C:\\Program Files\\",
+       "next",
+       {"C:\\Program Files\\", "next"}},
       {"quotes inside", "say \"hi\"", "\"", {"say \"hi\"", "\""}},
       {"backslashes before quotes", "a\\\"b\\\\\"", "\\\\", {"a\\\"b\\\\\"", "\\\\"}},
       {"an empty first argument is left out", "", "only", {"only"}},
       {"no arguments", "", "", {}},
-      {"blanks, tabs and bytes above 127", "  \t ", "\xEB\xAC\xB8\xEC\x84\x9C \xB0\xA1", {"  \t ", "\xEB\xAC\xB8\xEC\x84\x9C \xB0\xA1"}},
-      {"shell syntax is plain text", "$(touch x); `y` | z > w", "*", {"$(touch x); `y` | z > w", "*"}},
+      {"blanks, tabs and bytes above 127",
+       "  \t ",
+       "\xEB\xAC\xB8\xEC\x84\x9C \xB0\xA1",
+       {"  \t ", "\xEB\xAC\xB8\xEC\x84\x9C \xB0\xA1"}},
+      {"shell syntax is plain text",
+       "$(touch x); `y` | z > w",
+       "*",
+       {"$(touch x); `y` | z > w", "*"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -175,7 +187,8 @@ TEST(ShellExecWait, AProgramThatCannotStartReturnsAtOnce) {
   kwsystest::ScopedWindowLayer layer;
   TForm* form = nullptr;
   Application->CreateForm(form);
-  for (const char* program : {"quorvel-no-such-program", "/no/such/folder/prog", "", "C:\\Tools\\x.exe"}) {
+  for (const char* program :
+       {"quorvel-no-such-program", "/no/such/folder/prog", "", "C:\\Tools\\x.exe"}) {
     SCOPED_TRACE(program);
     EXPECT_TRUE(ShellExecWait(form->Handle(), program, "a", "b", SW_SHOW));
   }
@@ -220,7 +233,8 @@ TEST(AutoRun, OnlyScopeOneWritesMachineWide) {
     std::int32_t scope;
     bool machine;
   };
-  for (Row row : {Row{0, false}, Row{2, false}, Row{-1, false}, Row{1, true}, Row{INT32_MIN, false}}) {
+  for (Row row :
+       {Row{0, false}, Row{2, false}, Row{-1, false}, Row{1, true}, Row{INT32_MIN, false}}) {
     SCOPED_TRACE(row.scope);
     TempRegistry store;
     EXPECT_TRUE(AutoRun_Reg("Quorvel", "\"/opt/quorvel/quorvel\" --tray", row.scope));
@@ -230,7 +244,8 @@ TEST(AutoRun, OnlyScopeOneWritesMachineWide) {
     EXPECT_EQ(RunValue(other, "Quorvel"), std::nullopt);
     const std::string file = ReadBytes(row.machine ? store.MachineFile() : store.UserFile());
     const std::string root = row.machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
-    EXPECT_NE(file.find("[" + root + "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run]\n\"Quorvel\"="),
+    EXPECT_NE(file.find("[" + root +
+                        "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run]\n\"Quorvel\"="),
               std::string::npos)
         << file;
   }
@@ -275,18 +290,22 @@ TEST(AutoRun, TextsInTheCodePageComeBackUnchanged) {
   EXPECT_TRUE(AutoRun_Reg("\xB0\xA1", "C:\\\xB9\xAE\xBC\xAD\\run.exe", 0));
   EXPECT_EQ(RunValue(HKEY_CURRENT_USER, "\xB0\xA1"), "C:\\\xB9\xAE\xBC\xAD\\run.exe");
   SetACP(0);
-  EXPECT_NE(ReadBytes(store.UserFile()).find("\xEB\xAC\xB8\xEC\x84\x9C"), std::string::npos);  // UTF-8 in the file
+  EXPECT_NE(ReadBytes(store.UserFile()).find("\xEB\xAC\xB8\xEC\x84\x9C"),
+            std::string::npos);  // UTF-8 in the file
 }
 
 // The system's store calls, refusing to replace the machine-wide file.
 struct MachineReadOnly : kwreg::RegFileSystem {
   kwreg::RegFileSystem& sys = kwreg::SystemRegFileSystem();
   int Open(const std::string& path, kwreg::RegOpenMode how, unsigned mode, int& handle) override {
-    if (how == kwreg::RegOpenMode::kReplace && path.find("HKEY_LOCAL_MACHINE") != std::string::npos) return EACCES;
+    if (how == kwreg::RegOpenMode::kReplace && path.find("HKEY_LOCAL_MACHINE") != std::string::npos)
+      return EACCES;
     return sys.Open(path, how, mode, handle);
   }
   int Read(int h, char* b, std::size_t s, std::size_t& g) override { return sys.Read(h, b, s, g); }
-  int Write(int h, const char* d, std::size_t s, std::size_t& w) override { return sys.Write(h, d, s, w); }
+  int Write(int h, const char* d, std::size_t s, std::size_t& w) override {
+    return sys.Write(h, d, s, w);
+  }
   int Sync(int h) override { return sys.Sync(h); }
   int Close(int h) override { return sys.Close(h); }
   int Lock(int h) override { return sys.Lock(h); }
@@ -319,7 +338,8 @@ TEST(AutoRun, AStoreThatCannotBeReadIsLeftAsItIs) {
 // --- CreateShortCut ------------------------------------------------------------------------
 
 TEST(CreateShortCut, MakesAShortcutThatLnkinfoReadsBack) {
-  if (!kwshelltest::LnkInfoAvailable()) GTEST_SKIP() << "lnkinfo (package liblnk-utils) is not installed";
+  if (!kwshelltest::LnkInfoAvailable())
+    GTEST_SKIP() << "lnkinfo (package liblnk-utils) is not installed";
   struct Row {
     const char* label;
     unsigned codePage;
@@ -328,8 +348,9 @@ TEST(CreateShortCut, MakesAShortcutThatLnkinfoReadsBack) {
   };
   const Row rows[] = {
       {"ASCII", 65001, "Editor", "C:\\Tools\\editor.exe", "Editor", "C:\\Tools\\editor.exe"},
-      {"Korean in UTF-8", 65001, "\xEB\xA9\x94\xEB\xAA\xA8\xEC\x9E\xA5", "/home/\xEA\xB9\x80/\xEB\xA9\x94\xEB\xAA\xA8.txt",
-       "\xEB\xA9\x94\xEB\xAA\xA8\xEC\x9E\xA5", "/home/\xEA\xB9\x80/\xEB\xA9\x94\xEB\xAA\xA8.txt"},
+      {"Korean in UTF-8", 65001, "\xEB\xA9\x94\xEB\xAA\xA8\xEC\x9E\xA5",
+       "/home/\xEA\xB9\x80/\xEB\xA9\x94\xEB\xAA\xA8.txt", "\xEB\xA9\x94\xEB\xAA\xA8\xEC\x9E\xA5",
+       "/home/\xEA\xB9\x80/\xEB\xA9\x94\xEB\xAA\xA8.txt"},
       {"Korean in code page 949", 949, "\xB9\xAE\xBC\xAD", "C:\\\xB9\xAE\xBC\xAD\\\xB0\xA1.txt",
        "\xEB\xAC\xB8\xEC\x84\x9C", "C:\\\xEB\xAC\xB8\xEC\x84\x9C\\\xEA\xB0\x80.txt"},
   };
@@ -393,7 +414,8 @@ TEST(CreateShortCut, AFileThatCannotBeWrittenRaisesTheAutomationError) {
   EXPECT_THROW(CreateShortCut("taken", dir.Path() + "/", "/t", "", true), EOleError);
   EXPECT_FALSE(CreateShortCut("taken", dir.Path() + "/", "/t", "", false));
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    names.push_back(e.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"taken.lnk"});
 }
 
@@ -411,9 +433,10 @@ TEST(InternetConnected, FollowsTheSystemsRoutesAndInterfaces) {
   FakeNetwork net;
   kwshell::ScopedNetworkSource use(net);
   EXPECT_FALSE(InternetConnected());  // no network at all
-  net.v4 = "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
-           "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
-  EXPECT_FALSE(InternetConnected());  // a route but no interface
+  net.v4 =
+      "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
+      "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+  EXPECT_FALSE(InternetConnected());                // a route but no interface
   net.interfaces = {{"lo", 0x49}, {"eth0", 0x41}};  // IFF_UP | IFF_RUNNING (| IFF_LOOPBACK)
   EXPECT_TRUE(InternetConnected());
   net.interfaces = {{"lo", 0x49}, {"eth0", 0x00}};
@@ -433,15 +456,18 @@ TEST(GetWinRect, CentresOverTheMainWindowWithinTheScreen) {
   const Row rows[] = {
       {"inside", true, true, 100, 100, 400, 300, 200, 100, 200, 200},
       {"main window off to the left", true, true, -500, 100, 400, 300, 200, 100, 0, 200},
-      {"wider than the screen over a visible main window", true, true, 100, 100, 400, 300, 1200, 100, -176, 200},
-      {"wider than the screen over a hidden main window", true, false, 100, 100, 400, 300, 1200, 100, -88, 334},
+      {"wider than the screen over a visible main window", true, true, 100, 100, 400, 300, 1200,
+       100, -176, 200},
+      {"wider than the screen over a hidden main window", true, false, 100, 100, 400, 300, 1200,
+       100, -88, 334},
       {"no main window", false, false, 0, 0, 0, 0, 200, 100, 412, 334},
       {"bottom limit", true, true, 100, 700, 400, 300, 200, 100, 200, 668},
       {"right limit", true, true, 900, 0, 400, 300, 200, 100, 824, 100},
       {"division truncates toward zero", true, false, 0, 0, 0, 0, 1025, 769, 0, 0},
       {"... also over the main window", true, true, 0, 0, 401, 301, 200, 100, 100, 100},
       {"negative halves truncate too", true, true, 50, 50, 100, 100, 103, 101, 49, 50},
-      {"extreme sizes do not overflow", true, false, 0, 0, 0, 0, INT32_MAX, INT32_MIN, -1073741311, 1073742208},
+      {"extreme sizes do not overflow", true, false, 0, 0, 0, 0, INT32_MAX, INT32_MIN, -1073741311,
+       1073742208},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);

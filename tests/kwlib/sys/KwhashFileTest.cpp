@@ -43,7 +43,9 @@ TEST_F(KwhashFileTest, LoadsEntryLines) {
       {"a repeated name keeps its last value", "a=1\nb=2\na=3\n", {{"a", "3"}, {"b", "2"}}},
       {"empty lines and blanks around", "\n\n \t a \t= b c \n\n\n", {{"a", "b c"}}},
       {"split at the first mask", "k=v=w\n", {{"k", "v=w"}}},
-      {"empty value stored, empty name and no mask ignored", "novalue\n=x\n  =y\nk=\n", {{"k", ""}}},
+      {"empty value stored, empty name and no mask ignored",
+       "novalue\n=x\n  =y\nk=\n",
+       {{"k", ""}}},
       {"carriage returns anywhere are dropped", "a\r=\r1\r\n\rb=2\r\r\n", {{"a", "1"}, {"b", "2"}}},
       {"bytes above 127", "\xB0\xA1=\xC7\xD1\n", {{"\xB0\xA1", "\xC7\xD1"}}},
       {"the text ends at a zero byte", "a=1\nb=2\0c=3\n"s, {{"a", "1"}, {"b", "2"}}},
@@ -117,13 +119,14 @@ TEST_F(KwhashFileTest, SaveWritesEntryLinesInOrderAndLeavesOutMemoryOnlyAndEmpty
   TKwHash back(4);
   EXPECT_EQ(back.LoadFromFile(file.c_str()), 1);
   EXPECT_EQ(back.Count(), 6);
-  EXPECT_EQ(EntriesOf(back, {"@QOLM", "@QOLMX", "a", "b", "c", "z", "\xB0", "@QOLM#session", "@QOLM#"}),
-            (Entries{{"@QOLM", "five characters: written"},
-                     {"@QOLMX", "written"},
-                     {"a", "1"},
-                     {"c", "x y"},
-                     {"z", "kept blanks"},  // values are trimmed on reading
-                     {"\xB0", "\xA1"}}));
+  EXPECT_EQ(
+      EntriesOf(back, {"@QOLM", "@QOLMX", "a", "b", "c", "z", "\xB0", "@QOLM#session", "@QOLM#"}),
+      (Entries{{"@QOLM", "five characters: written"},
+               {"@QOLMX", "written"},
+               {"a", "1"},
+               {"c", "x y"},
+               {"z", "kept blanks"},  // values are trimmed on reading
+               {"\xB0", "\xA1"}}));
 }
 
 TEST_F(KwhashFileTest, SaveUsesTheMaskAndReplacesALongerFile) {

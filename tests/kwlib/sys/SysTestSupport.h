@@ -50,7 +50,9 @@ struct CountingBackend : kwui::Backend {
   std::unique_ptr<kwui::ControlPeer> CreateControl(kwui::PeerKind, kwui::ControlSink&) override {
     return std::make_unique<CountingPeer>(&repaints);
   }
-  std::unique_ptr<kwui::TimerPeer> CreateTimer(kwui::TimerSink&) override { return std::make_unique<NoTimer>(); }
+  std::unique_ptr<kwui::TimerPeer> CreateTimer(kwui::TimerSink&) override {
+    return std::make_unique<NoTimer>();
+  }
   void ProcessMessages() override {
     ++pumps;
     if (onPump) onPump(pumps);
@@ -65,7 +67,8 @@ struct CountingBackend : kwui::Backend {
 // Installs a counting back end and a fresh application object for a scope.
 class ScopedWindowLayer {
  public:
-  ScopedWindowLayer() : previousBackend_(kwui::InstallBackend(&backend)), previousApp_(Application) {
+  ScopedWindowLayer()
+      : previousBackend_(kwui::InstallBackend(&backend)), previousApp_(Application) {
     Application = &app_;
   }
   ~ScopedWindowLayer() {

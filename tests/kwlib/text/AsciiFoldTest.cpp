@@ -24,10 +24,10 @@ TEST(AsciiFoldTest, CompareStopsWhereBothEnd) {
   };
   const Row rows[] = {
       {"abc", "ABC", 3, 0},  {"abc", "ABD", 3, -1}, {"abd", "ABC", 3, 1},
-      {"ab", "AB", 10, 0},   // both end together
-      {"ab", "ABC", 10, -1}, // the shorter one is smaller
+      {"ab", "AB", 10, 0},    // both end together
+      {"ab", "ABC", 10, -1},  // the shorter one is smaller
       {"abc", "ABx", 2, 0},  {"", "", 5, 0},        {"\xE9", "\xC9", 1, 1},  // exact above 127
-      {"[", "{", 1, -1},     // '{' is not a letter
+      {"[", "{", 1, -1},                                                     // '{' is not a letter
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.a) + " / " + row.b);
@@ -58,15 +58,21 @@ TEST(AsciiFoldTest, FindTable) {
     long expected;  // offset, or -1
   };
   const Row rows[] = {
-      {"xxAbCxx", "abc", 2}, {"abc", "abcd", -1}, {"abc", "", 0},       {"", "", 0},
-      {"", "a", -1},         {"aab", "ab", 1},    {"abab", "BAB", 1},   {"ab", "b", 1},
+      {"xxAbCxx", "abc", 2},
+      {"abc", "abcd", -1},
+      {"abc", "", 0},
+      {"", "", 0},
+      {"", "a", -1},
+      {"aab", "ab", 1},
+      {"abab", "BAB", 1},
+      {"ab", "b", 1},
       {std::string("a\0B", 3), std::string("\0b", 2), 1},  // zero bytes are ordinary here
       {"\xE9t\xC9T", "\xC9t", 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text + " / " + row.pattern);
-    const char* hit = FindNoCase(row.text.data(), row.text.size(), row.pattern.data(),
-                                 row.pattern.size());
+    const char* hit =
+        FindNoCase(row.text.data(), row.text.size(), row.pattern.data(), row.pattern.size());
     EXPECT_EQ(hit == nullptr ? -1 : hit - row.text.data(), row.expected);
   }
 }

@@ -76,8 +76,8 @@ TEST_F(FileNameTextTest, SecondBytesFollowTheCodePage) {
 std::string FileNameByRewrites(const std::string& text) {
   static const char* const rows[][2] = {
       {"&nbsp;", " "}, {"&quot;", ""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"\n", ""},
-      {"\r", ""},     {"\t", ""},    {"\\", ""},   {"/", ""},     {":", ""},      {"*", ""},
-      {"?", ""},       {"\"", ""},    {"'", ""},     {"<", "["},    {">", "]"},     {"|", ""},
+      {"\r", ""},      {"\t", ""},     {"\\", ""},    {"/", ""},     {":", ""},      {"*", ""},
+      {"?", ""},       {"\"", ""},     {"'", ""},     {"<", "["},    {">", "]"},     {"|", ""},
       {"[", ""},       {"]", ""},      {"=", "-"},    {"!", ""},
   };
   TKwBuf buffer(text);
@@ -92,9 +92,9 @@ TEST_F(FileNameTextTest, SameAsEachRewriteInTurn) {
   // Texts of the characters that the rewrites look at, entity pieces, letters of both cases and
   // bytes that begin or end two-byte characters, under code pages with and without them.
   const std::vector<std::string> pieces = {
-      "<", ">", "&", ";", "amp", "AMP", "lt;", "gt;", "nbsp;", "quot;", "\n", "\r", "\t", "\\", "/",
-      ":", "*", "?", "\"", "'", "|", "[", "]", "=", "!", " ", "a", "Z", "\xB0", "\xA1", "\x81",
-      "\xE0", "\x5C", "\xFF"};
+      "<",  ">",  "&", ";", "amp",  "AMP",  "lt;",  "gt;",  "nbsp;", "quot;", "\n", "\r",
+      "\t", "\\", "/", ":", "*",    "?",    "\"",   "'",    "|",     "[",     "]",  "=",
+      "!",  " ",  "a", "Z", "\xB0", "\xA1", "\x81", "\xE0", "\x5C",  "\xFF"};
   std::mt19937 random(20261222);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 40);
@@ -105,8 +105,8 @@ TEST_F(FileNameTextTest, SameAsEachRewriteInTurn) {
       for (int round = 0; round < 3000; ++round) {
         std::string text;
         for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
-        SCOPED_TRACE(::testing::Message() << "cp " << cp << " ignoreCase " << ignoreCase << " \""
-                                          << text << "\"");
+        SCOPED_TRACE(::testing::Message()
+                     << "cp " << cp << " ignoreCase " << ignoreCase << " \"" << text << "\"");
         ASSERT_EQ(GetFileName(text), FileNameByRewrites(text));
       }
     }

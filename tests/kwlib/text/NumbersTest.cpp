@@ -34,9 +34,14 @@ TEST_F(NumbersTest, DigitTables) {
       {"-", "-", "-"},
       {"no digits", "", ""},
       {"", "", ""},
-      {"1\xB0\xA1" "2", "12", "12"},   // a two-byte character between digits goes whole
+      {"1\xB0\xA1"
+       "2",
+       "12", "12"},                      // a two-byte character between digits goes whole
       {"\xB3\xB2\xEF\xBC\x91", "", ""},  // bytes above 127 are never digits
-      {std::string("1\0" "2", 3), "1", "12"},  // GetStrNum stops at a zero byte, GetStrToNum not
+      {std::string("1\0"
+                   "2",
+                   3),
+       "1", "12"},  // GetStrNum stops at a zero byte, GetStrToNum not
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -125,9 +130,10 @@ TEST_F(NumbersTest, LetterPairEdges) {
   };
   const Row rows[] = {
       {"", ""},
-      {base, ""},                                   // a lone letter is ignored
+      {base, ""},  // a lone letter is ignored
       {base + fifteen + base, std::string(1, '\x0F')},
-      {"ab", std::string(1, static_cast<char>((('a' - buf_getseed()) * 16 + ('b' - buf_getseed())) & 0xFF))},
+      {"ab", std::string(1, static_cast<char>((('a' - buf_getseed()) * 16 + ('b' - buf_getseed())) &
+                                              0xFF))},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.letters);
@@ -152,16 +158,16 @@ TEST_F(NumbersTest, MemPtrTable) {
     long expected;
   };
   const std::vector<Row> rows = {
-      {"abcdef", "def", -2, -2, 3},         // ends at the end of the block
-      {"abcdef", "abcdef", -2, -2, 0},      // the whole block
-      {"abc", "abcd", -2, -2, -1},          // longer than the block
-      {"abc", "", -2, -2, 0},               // an empty pattern at the start
+      {"abcdef", "def", -2, -2, 3},     // ends at the end of the block
+      {"abcdef", "abcdef", -2, -2, 0},  // the whole block
+      {"abc", "abcd", -2, -2, -1},      // longer than the block
+      {"abc", "", -2, -2, 0},           // an empty pattern at the start
       {"", "", -2, -2, 0},
       {"abcabc", "cab", -2, -2, 2},
-      {"abcdef", "def", 5, -2, -1},         // only blockLength bytes
+      {"abcdef", "def", 5, -2, -1},                                   // only blockLength bytes
       {std::string("a\0b\0c", 5), std::string("\0c", 2), -2, -2, 3},  // zero bytes compare
-      {"abcabc", "bc", -1, -1, 1},          // negative: the zero-terminated lengths
-      {"ABC", "abc", -2, -2, -1},           // exact
+      {"abcabc", "bc", -1, -1, 1},  // negative: the zero-terminated lengths
+      {"ABC", "abc", -2, -2, -1},   // exact
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.block + " / " + row.pattern);
@@ -213,8 +219,8 @@ TEST_F(NumbersTest, WideToStr) {
       {949, u"a\uB620z", "a\x8C\x63z"},
       {65001, u"\uAC00", "\xEA\xB0\x80"},
       {949, u"", ""},
-      {949, u"x\u0E01y", "x?y"},                   // a character 949 lacks
-      {949, std::u16string(u"a\0b", 3), "a"},      // up to the first zero code unit
+      {949, u"x\u0E01y", "x?y"},               // a character 949 lacks
+      {949, std::u16string(u"a\0b", 3), "a"},  // up to the first zero code unit
       {65001, std::u16string(u"\0b", 2), ""},
   };
   for (const Row& row : rows) {

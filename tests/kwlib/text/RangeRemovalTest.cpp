@@ -40,24 +40,28 @@ TEST_F(RangeRemovalTest, WhichMarkersTheWalkTakes) {
     bool accepted;
   };
   const Row rows[] = {
-      {'<', '>', 949, false, true},    {'<', '>', 949, true, true},
-      {'<', '>', 1252, true, true},    {'(', ')', 65001, false, true},
-      {'<', '<', 949, false, false},   // the same byte
-      {'\0', '>', 949, false, false},  {'<', '\0', 949, false, false},
-      {'a', '>', 65001, false, false}, // letters fold in strstri
+      {'<', '>', 949, false, true},
+      {'<', '>', 949, true, true},
+      {'<', '>', 1252, true, true},
+      {'(', ')', 65001, false, true},
+      {'<', '<', 949, false, false},  // the same byte
+      {'\0', '>', 949, false, false},
+      {'<', '\0', 949, false, false},
+      {'a', '>', 65001, false, false},  // letters fold in strstri
       {'<', 'Z', 65001, false, false},
-      {'\xB0', '>', 949, false, false},  // a lead byte in 949...
-      {'\xB0', '>', 65001, false, true}, // ...but not in UTF-8
-      {'\xC9', '>', 1252, true, false},  // 0xE9 upper-cases to it in 1252
+      {'\xB0', '>', 949, false, false},   // a lead byte in 949...
+      {'\xB0', '>', 65001, false, true},  // ...but not in UTF-8
+      {'\xC9', '>', 1252, true, false},   // 0xE9 upper-cases to it in 1252
       {'\xC9', '>', 1252, false, true},
       {'\xE9', '>', 1252, true, false},  // it upper-cases to 0xC9 itself
       {'\xE9', '>', 949, true, false},   // a lead byte in 949
       {'\xE9', '>', 65001, true, true},  // UTF-8 folds only ASCII letters
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << static_cast<int>(static_cast<unsigned char>(row.begin))
-                                      << " " << static_cast<int>(static_cast<unsigned char>(row.end))
-                                      << " cp " << row.codePage << " case " << row.ignoreCase);
+    SCOPED_TRACE(::testing::Message()
+                 << static_cast<int>(static_cast<unsigned char>(row.begin)) << " "
+                 << static_cast<int>(static_cast<unsigned char>(row.end)) << " cp " << row.codePage
+                 << " case " << row.ignoreCase);
     EXPECT_EQ(CanRemoveRangesInOneWalk(row.begin, row.end, row.codePage, row.ignoreCase),
               row.accepted);
   }
@@ -70,12 +74,12 @@ TEST_F(RangeRemovalTest, Examples) {
   };
   const Row rows[] = {
       {"<b>x</b> <b>y</b>", "x y", true},
-      {"<a>z<y<a>", "z<y", true},       // the second copy is deleted, its '<y' stays
-      {"<a><<a>a>", "", true},          // joining "<" and "a>" brings the range back
+      {"<a>z<y<a>", "z<y", true},  // the second copy is deleted, its '<y' stays
+      {"<a><<a>a>", "", true},     // joining "<" and "a>" brings the range back
       {"<<a>b>", "b>", true},
       {"a<b", "a<b", true},
       {"", "", true},
-      {"\xB0<a>", "\xB0<a>", false},    // in 949 the range begins on a second byte
+      {"\xB0<a>", "\xB0<a>", false},  // in 949 the range begins on a second byte
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -100,8 +104,8 @@ TEST_F(RangeRemovalTest, AgreesWithThePassesOnGeneratedTexts) {
       for (char& c : text) c = alphabet[random() % sizeof alphabet];
       bIgnoreCase = round % 2 == 1;
       const std::string expected = Passes(text, '<', '>');
-      SCOPED_TRACE(::testing::Message() << "cp " << cp << " round " << round << " case "
-                                        << bIgnoreCase);
+      SCOPED_TRACE(::testing::Message()
+                   << "cp " << cp << " round " << round << " case " << bIgnoreCase);
 
       const RangeRemoval walk = RemoveRangesInOneWalk(text, '<', '>', cp, bIgnoreCase);
       if (walk.complete) {

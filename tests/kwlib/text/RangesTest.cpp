@@ -39,13 +39,13 @@ TEST_F(RangesTest, GetStrRangeTable) {
   const std::vector<Row> rows = {
       {"a<b>c", "<", ">", false, "<b>"},
       {"a<bc", "<", ">", false, ""},
-      {"aba", "ab", "ba", false, ""},     // the markers never share a byte
+      {"aba", "ab", "ba", false, ""},  // the markers never share a byte
       {"abba", "ab", "ba", false, "abba"},
-      {"ab>c", "", ">", false, "ab>"},    // an empty begin marker: the start of the text
-      {"a<b", "<", "", false, "<"},       // an empty end marker: the begin marker alone
+      {"ab>c", "", ">", false, "ab>"},  // an empty begin marker: the start of the text
+      {"a<b", "<", "", false, "<"},     // an empty end marker: the begin marker alone
       {"a<b", "<", "", true, "<"},
       {"a<", "<", "", false, "<"},
-      {"a<", "<", "", true, ""},          // strstri finds nothing in the empty rest
+      {"a<", "<", "", true, ""},  // strstri finds nothing in the empty rest
       {"<<a>b>", "<", ">", false, "<<a>"},
       {"x<B>y", "<b", ">", false, ""},
       {"x<B>y", "<b", ">", true, "<B>"},
@@ -73,22 +73,22 @@ TEST_F(RangesTest, GetStrRange2Table) {
       {"a<b>c", "<", ">", -1, -1, false, "<b>"},
       {"a<bc", "<", ">", -1, -1, false, "<bc"},  // no end marker: the rest of the text
       {"abc", "<", ">", -1, -1, false, ""},
-      {"a<b>c", "<", ">", 1, 0, false, "<b"},    // the range ends endLength after the end marker
+      {"a<b>c", "<", ">", 1, 0, false, "<b"},  // the range ends endLength after the end marker
       {"a<b>c", "<", ">", 2, -1, false, "<b>"},
       {"a<>>c", "<", ">", 2, -1, false, "<>>"},  // the end search starts beginLength on
       {"a<", "<", ">", 5, -1, false, "<"},       // never past the terminator
       {"a<b>", "<", ">", -1, 9, false, "<b>"},
       {"xAB>y", "ab", ">", -1, -1, false, ""},
       {"xAB>y", "ab", ">", -1, -1, true, "AB>"},
-      {"xAB>y", "abz", ">", 2, -1, true, "AB>"}, // with the switch on, beginLength bytes compare
-      {"xAB>y", "abz", ">", 2, -1, false, ""},   // exact searches use the whole marker
+      {"xAB>y", "abz", ">", 2, -1, true, "AB>"},  // with the switch on, beginLength bytes compare
+      {"xAB>y", "abz", ">", 2, -1, false, ""},    // exact searches use the whole marker
       {"ab<", "<", "", -1, -1, true, "<"},
       {"ab<", "<", "", -1, -1, false, "<"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << "\"" << row.text << "\" \"" << row.begin << "\" "
-                                      << row.beginLength << " \"" << row.end << "\" "
-                                      << row.endLength << " case " << row.ignoreCase);
+    SCOPED_TRACE(::testing::Message()
+                 << "\"" << row.text << "\" \"" << row.begin << "\" " << row.beginLength << " \""
+                 << row.end << "\" " << row.endLength << " case " << row.ignoreCase);
     bIgnoreCase = row.ignoreCase;
     const auto text = Exact(row.text);
     EXPECT_EQ(GetStr_Range2(text.get(), row.begin.c_str(), row.end.c_str(), 0, row.beginLength,
@@ -114,7 +114,7 @@ TEST_F(RangesTest, SzGetStrRange) {
     const char* end;
   };
   const Refusal refusals[] = {
-      {"a<bc", "<", ">"}, {"abc", "<", ">"}, {"a<b>", "", ">"}, {"a<b>", "<", ""},
+      {"a<bc", "<", ">"}, {"abc", "<", ">"},      {"a<b>", "", ">"},      {"a<b>", "<", ""},
       {"", "<", ">"},     {"a<b>", nullptr, ">"}, {"a<b>", "<", nullptr},
   };
   for (const Refusal& r : refusals) {

@@ -34,7 +34,9 @@ const std::vector<TextRow>& CommonRows() {
       {"ABC abc", "abc", "X", true, "X X"},
       {"xAbCy abc", "ABC", "-", true, "x-y -"},
       {"Hello World", "O W", "_", true, "Hell_orld"},  // the rest keeps its case
-      {"\xB0\xA1" "a\xB0\xA1", "\xB0\xA1", "k", false, "kak"},
+      {"\xB0\xA1"
+       "a\xB0\xA1",
+       "\xB0\xA1", "k", false, "kak"},
   };
   return rows;
 }
@@ -59,15 +61,23 @@ TEST_F(ReplaceTest, StrReplaceAndItsBufferTwins) {
 
 TEST_F(ReplaceTest, SecondBytesFollowTheCodePage) {
   // 0xB0 0x41 is one character in 949: the "A" in it is not an occurrence.
-  const std::string source = "\xB0" "AA";
+  const std::string source =
+      "\xB0"
+      "AA";
   SetACP(949);
-  EXPECT_EQ(Str_Replace(source, "A", ""), "\xB0" "A");
+  EXPECT_EQ(Str_Replace(source, "A", ""),
+            "\xB0"
+            "A");
   SetACP(65001);
   EXPECT_EQ(Str_Replace(source, "A", ""), "\xB0");
   // The second byte of U+B620 in 949 is 'c'; case-ignoring replacement leaves it alone.
   SetACP(949);
   bIgnoreCase = true;
-  EXPECT_EQ(Str_Replace("\x8C\x63" "c", "C", "-"), "\x8C\x63" "-");
+  EXPECT_EQ(Str_Replace("\x8C\x63"
+                        "c",
+                        "C", "-"),
+            "\x8C\x63"
+            "-");
 }
 
 TEST_F(ReplaceTest, FirstOccurrenceOnlyAndEveryCaseCombination) {
@@ -142,11 +152,13 @@ TEST_F(ReplaceTest, SzStrReplaceSmallTable) {
       {"aaa", "aa", "a", 1, false, "aa", 1},
       {"abc", "abc", "xyz", 1, false, "xyz", 1},
       {"", "a", "", 1, false, "", 0},
-      {"\xB0" "A", "A", "", 1, false, "\xB0", 1},     // taken inside a two-byte character
+      {"\xB0"
+       "A",
+       "A", "", 1, false, "\xB0", 1},  // taken inside a two-byte character
       {"xABCx abc", "abc", "-", 1, false, "xABCx -", 1},
       {"xABCx abc", "abc", "-", 1, true, "x-x -", 1},
       {"xABCx abc", "abc", "-", 0, true, "x-x abc", 1},
-      {"\xE9\xC9", "\xC9", "", 1, true, "\xE9", 1},   // only a-z fold
+      {"\xE9\xC9", "\xC9", "", 1, true, "\xE9", 1},  // only a-z fold
   };
   for (unsigned cp : kTestCodePages) {
     SetACP(cp);
@@ -157,9 +169,9 @@ TEST_F(ReplaceTest, SzStrReplaceSmallTable) {
       // Sentinels behind the terminator show that nothing past the string is written.
       std::vector<char> area(row.string.size() + 8, '#');
       std::memcpy(area.data(), row.string.c_str(), row.string.size() + 1);
-      EXPECT_EQ(szStr_ReplaceSmall(area.data(), row.search.c_str(), row.replacement.c_str(),
-                                   row.all),
-                row.result);
+      EXPECT_EQ(
+          szStr_ReplaceSmall(area.data(), row.search.c_str(), row.replacement.c_str(), row.all),
+          row.result);
       EXPECT_EQ(std::string(area.data()), row.expected);
       EXPECT_EQ(std::string(area.end() - 7, area.end()), std::string(7, '#'));
     }
@@ -297,7 +309,10 @@ TEST_F(ReplaceTest, ReplacingTable) {
   const Row rows[] = {
       {"a\rb\r", 13, 32, std::string("a b \0", 5)},
       {"a-b-c", '-', 0, std::string("a\0b\0c\0", 6)},  // zero bytes at every occurrence
-      {"a-b", '-', 0x1B0, std::string("a\xB0" "b\0", 4)},  // the low byte of to
+      {"a-b", '-', 0x1B0,
+       std::string("a\xB0"
+                   "b\0",
+                   4)},  // the low byte of to
       {"\xB0\xB0", -80, 'x', std::string("xx\0", 3)},
       {"\xB0\xB0", 176, 'x', std::string("\xB0\xB0\0", 3)},
       {"abc", 0, 'x', std::string("abc\0", 4)},

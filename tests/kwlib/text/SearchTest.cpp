@@ -33,15 +33,17 @@ TEST_F(SearchTest, StrstriTable) {
       {"xxabcxx", "ABC", -1, 2},
       {"xxAbCxx", "abc", 3, 2},
       {"xxabcxx", "ABD", -1, -1},
-      {"", "", -1, -1},      // an empty text never matches
+      {"", "", -1, -1},  // an empty text never matches
       {"", "a", -1, -1},
       {"abc", "", -1, 0},
       {"abc", "zzz", 0, 0},  // length 0 matches at the start
       {"abcab", "AB", 1, 0},
-      {"xab", "AB", 5, 1},   // longer than the pattern: only where it ends the text
+      {"xab", "AB", 5, 1},  // longer than the pattern: only where it ends the text
       {"abx", "AB", 5, -1},
-      {"ab", "ABC", 2, 0},   // only the first two bytes compared
-      {"\xB0" "A", "a", -1, 1},  // every offset, also a second byte
+      {"ab", "ABC", 2, 0},  // only the first two bytes compared
+      {"\xB0"
+       "A",
+       "a", -1, 1},              // every offset, also a second byte
       {"\xE9", "\xC9", -1, -1},  // only a-z fold
       {"aaab", "AAB", -1, 1},
   };
@@ -75,12 +77,12 @@ TEST_F(SearchTest, StrrstrTable) {
       {"abcabc", 6, 6, "abc", 3},
       {"abcabc", 6, 2, "abc", -1},  // reach below the pattern's length
       {"abcabc", 6, 3, "abc", 3},
-      {"abcabc", 5, 5, "abc", 0},   // a match must end by the end position
+      {"abcabc", 5, 5, "abc", 0},  // a match must end by the end position
       {"abcabc", 5, 4, "abc", -1},
       {"abcxx", 5, 5, "abc", 0},
-      {"abc", 3, 3, "", 3},         // an empty pattern is found at the end position
+      {"abc", 3, 3, "", 3},  // an empty pattern is found at the end position
       {"abc", 3, 0, "", 3},
-      {"abc", 3, 3, "ABC", -1},     // always exact
+      {"abc", 3, 3, "ABC", -1},  // always exact
       {"aaaa", 4, 4, "aa", 2},
   };
   for (const Row& row : rows) {
@@ -111,18 +113,13 @@ TEST_F(SearchTest, BlankClassificationForAllByteValues) {
 TEST_F(SearchTest, TrimmingTable) {
   struct Row {
     std::string text;
-    long begin;      // StrBeg offset
-    long blank;      // StrBegSpc offset
-    int cutLength;   // StrCut result
+    long begin;     // StrBeg offset
+    long blank;     // StrBegSpc offset
+    int cutLength;  // StrCut result
   };
   const Row rows[] = {
-      {"ab \t\r\n", 0, 2, 2},
-      {"  x", 2, 0, 3},
-      {"abc", 0, 3, 3},
-      {" \t\r\n", 4, 0, 0},
-      {"", 0, 0, 0},
-      {"a b ", 0, 1, 3},
-      {"\xB0\x20", 0, 1, 1},  // no two-byte handling
+      {"ab \t\r\n", 0, 2, 2}, {"  x", 2, 0, 3},  {"abc", 0, 3, 3},      {" \t\r\n", 4, 0, 0},
+      {"", 0, 0, 0},          {"a b ", 0, 1, 3}, {"\xB0\x20", 0, 1, 1},  // no two-byte handling
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -152,7 +149,7 @@ TEST_F(SearchTest, StrCutTailEscTable) {
       {"", ""},
       {"\\", ""},
       {"\\a", "\\a"},
-      {std::string("a\\\0b\\", 5), "a"},  // up to the first zero byte
+      {std::string("a\\\0b\\", 5), "a"},   // up to the first zero byte
       {longText, std::string(3000, 'x')},  // longer than a 1024-byte area, handled whole
   };
   for (const Row& row : rows) {
@@ -167,12 +164,19 @@ TEST_F(SearchTest, CodeTypeTable) {
     std::vector<int> types;  // for offsets 0, 1, ..., and one past the end
   };
   const Row rows[] = {
-      {"\xB0\xA1" "A", {1, 2, 0, -1}},
+      {"\xB0\xA1"
+       "A",
+       {1, 2, 0, -1}},
       {"\xB0\xB0\xB0\xB0", {1, 2, 1, 2, -1}},
-      {"\xB0" "A" "\xB0", {1, 2, 1, -1}},
+      {"\xB0"
+       "A"
+       "\xB0",
+       {1, 2, 1, -1}},
       {"ab", {0, 0, -1}},
       {"", {-1}},
-      {"a\x80\x7F" "b", {0, 1, 2, 0, -1}},
+      {"a\x80\x7F"
+       "b",
+       {0, 1, 2, 0, -1}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -212,9 +216,9 @@ TEST_F(SearchTest, GetStrPosTable) {
     int expected;
   };
   const Row rows[] = {
-      {"hello world", 5, false, 5},   // the width ends right before a space
-      {"hello world", 7, false, 6},   // the start of the crossing word
-      {"hello world", 3, false, 0},   // the first word is already too wide
+      {"hello world", 5, false, 5},  // the width ends right before a space
+      {"hello world", 7, false, 6},  // the start of the crossing word
+      {"hello world", 3, false, 0},  // the first word is already too wide
       {"hello world", 7, true, 7},
       {"hello world", 11, true, 0},
       {"hello world", 11, false, 0},
@@ -222,21 +226,21 @@ TEST_F(SearchTest, GetStrPosTable) {
       {"hello world", 0, true, 0},
       {"hello world", -3, false, 0},
       {"", 5, true, 0},
-      {three, 3, true, 2},            // would split the second character
+      {three, 3, true, 2},  // would split the second character
       {three, 4, true, 4},
       {three, 1, true, 0},
       {"<b>abcdef</b>", 4, true, 7},  // the tag takes no width
       {"<b>abcdef</b>", 6, true, 9},  // a closing tag after the cut still makes one
       {"abc<def", 2, true, 2},
-      {"ab<cdef", 3, true, 0},        // '<' without '>': the rest is passed
+      {"ab<cdef", 3, true, 0},  // '<' without '>': the rest is passed
       {"one two three", 9, false, 8},
       {"one two three", 8, false, 8},
-      {"one two three", 7, false, 7}, // the width ends right before the second space
+      {"one two three", 7, false, 7},  // the width ends right before the second space
       {"<i>one</i> two three", 5, false, 11},
-      {"ab \xB0\xA1\xB0\xA1", 4, false, 3},   // two-byte characters count 2 each
+      {"ab \xB0\xA1\xB0\xA1", 4, false, 3},  // two-byte characters count 2 each
       {"ab \xB0\xA1\xB0\xA1", 4, true, 3},   // not inside the first character
       {"ab \xB0\xA1\xB0\xA1", 5, true, 5},
-      {"ab\xB0", 1, false, 0},         // the walk meets a last lone high byte and stops there
+      {"ab\xB0", 1, false, 0},  // the walk meets a last lone high byte and stops there
       {"abc \xB0", 3, false, 3},
       {"a b", 1, false, 1},
   };

@@ -32,11 +32,14 @@ TEST_F(PlatformFilesTest, OpenersHoldEachOtherBackAsTheirShareModesSay) {
   const Case cases[] = {
       {"no sharing, then no sharing", fmOpenRead, fmOpenRead, false},
       {"no sharing, then full sharing", fmOpenRead, fmOpenRead | fmShareDenyNone, false},
-      {"exclusive, then full sharing", fmOpenReadWrite | fmShareExclusive, fmOpenRead | fmShareDenyNone, false},
+      {"exclusive, then full sharing", fmOpenReadWrite | fmShareExclusive,
+       fmOpenRead | fmShareDenyNone, false},
       {"full sharing, then no sharing", fmOpenRead | fmShareDenyNone, fmOpenRead, false},
-      {"full sharing, then exclusive", fmOpenRead | fmShareDenyNone, fmOpenWrite | fmShareExclusive, false},
+      {"full sharing, then exclusive", fmOpenRead | fmShareDenyNone, fmOpenWrite | fmShareExclusive,
+       false},
       {"full sharing twice", fmOpenRead | fmShareDenyNone, fmOpenReadWrite | fmShareDenyNone, true},
-      {"deny write, then deny read", fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyRead, true},
+      {"deny write, then deny read", fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyRead,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -165,8 +168,8 @@ TEST_F(PlatformFilesTest, FileExistsAndDirectoryExistsTellFilesFromFolders) {
     bool folder;
   };
   const std::vector<Case> cases = {
-      {file, true, false}, {tmp.Path(), false, true}, {tmp / "missing", false, false},
-      {dangling, false, false}, {"", false, false}, {"/dev/null", false, false},
+      {file, true, false},      {tmp.Path(), false, true}, {tmp / "missing", false, false},
+      {dangling, false, false}, {"", false, false},        {"/dev/null", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

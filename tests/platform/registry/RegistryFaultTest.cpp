@@ -125,7 +125,8 @@ TEST_F(RegistryFaultTest, EveryCallOfASaveFails) {
     ASSERT_EQ(ReadFileBytes(file), expectedNew);
     ASSERT_GT(calls, 10);
 
-    for (FaultFileSystem::Mode mode : {FaultFileSystem::Mode::kOnce, FaultFileSystem::Mode::kFromThenOn}) {
+    for (FaultFileSystem::Mode mode :
+         {FaultFileSystem::Mode::kOnce, FaultFileSystem::Mode::kFromThenOn}) {
       for (int n = 1; n <= calls; ++n) {
         reset();
         FaultFileSystem fs;
@@ -138,9 +139,10 @@ TEST_F(RegistryFaultTest, EveryCallOfASaveFails) {
           saved = Save(message);
         }
         std::string err = testing::internal::GetCapturedStderr();
-        SCOPED_TRACE(testing::Message() << (mode == FaultFileSystem::Mode::kOnce ? "once" : "from then on")
-                                        << ", call " << n << " (" << fs.Names()[static_cast<std::size_t>(n - 1)]
-                                        << "): " << message << "; " << err);
+        SCOPED_TRACE(testing::Message()
+                     << (mode == FaultFileSystem::Mode::kOnce ? "once" : "from then on")
+                     << ", call " << n << " (" << fs.Names()[static_cast<std::size_t>(n - 1)]
+                     << "): " << message << "; " << err);
         const std::string now = ReadFileBytes(file);
         EXPECT_NE(std::find(allowed.begin(), allowed.end(), now), allowed.end()) << now;
         if (!now.empty()) kwregtest::ParseUserHive(now);

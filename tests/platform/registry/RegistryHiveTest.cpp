@@ -42,9 +42,9 @@ TEST(FoldNameTest, LettersOfOtherScripts) {
       {"\xC3\x9F", "\xC3\x9F"},                                  // ß stays
       {"\xCE\x91\xCE\xA0\xCE\xA9", "\xCE\xB1\xCF\x80\xCF\x89"},  // ΑΠΩ -> απω
       {"\xD0\x90\xD0\xAF\xD0\x81\xD0\x82", "\xD0\xB0\xD1\x8F\xD1\x91\xD1\x92"},  // АЯЁЂ
-      {"\xEB\x8B\xA4\xEC\x9D\x8C", "\xEB\x8B\xA4\xEC\x9D\x8C"},  // 다음: no case
-      {"\xC3", "\xC3"},                                          // a cut sequence stays
-      {"\xC3Z", "\xC3z"},                                        // and the next letter folds
+      {"\xEB\x8B\xA4\xEC\x9D\x8C", "\xEB\x8B\xA4\xEC\x9D\x8C"},                  // 다음: no case
+      {"\xC3", "\xC3"},    // a cut sequence stays
+      {"\xC3Z", "\xC3z"},  // and the next letter folds
       {"", ""},
   };
   for (const Row& row : rows) {
@@ -71,9 +71,15 @@ TEST(KeyPathTest, Paths) {
     bool valid;
   };
   const std::vector<Row> rows = {
-      {"SOFTWARE", true},        {"SOFTWARE\\Microsoft", true}, {"a b\\c.d [x]", true},
-      {"\xEB\x8B\xA4\xEC\x9D\x8C", true}, {"", false},           {"\\a", false},
-      {"a\\", false},            {"a\\\\b", false},             {"a\tb", false},
+      {"SOFTWARE", true},
+      {"SOFTWARE\\Microsoft", true},
+      {"a b\\c.d [x]", true},
+      {"\xEB\x8B\xA4\xEC\x9D\x8C", true},
+      {"", false},
+      {"\\a", false},
+      {"a\\", false},
+      {"a\\\\b", false},
+      {"a\tb", false},
       {std::string("a\0b", 3), false},
   };
   for (const Row& row : rows) {
@@ -120,7 +126,8 @@ TEST(HiveTest, WritesTheRegistryEditorForm) {
   hive.SetValue("SOFTWARE\\Kw", RegValue::Dword("Count", 12));
   hive.SetValue("SOFTWARE\\Kw", RegValue::Dword("Minus", 0xFFFFFFFFu));
   hive.SetValue("SOFTWARE\\Kw", RegValue::Hex("Blob", kwreg::kRegBinary, "\x01\xAB"));
-  hive.SetValue("SOFTWARE\\Kw", RegValue::Hex("Expand", kwreg::kRegExpandSz, std::string("%\0\0\0", 4)));
+  hive.SetValue("SOFTWARE\\Kw",
+                RegValue::Hex("Expand", kwreg::kRegExpandSz, std::string("%\0\0\0", 4)));
   hive.SetValue("SOFTWARE\\Kw", RegValue::Hex("Empty", kwreg::kRegNone, ""));
   hive.SetValue("SOFTWARE\\Kw", RegValue::Text("@", "a name, not the default"));
   hive.EnsureKey("SOFTWARE\\Empty");
@@ -152,8 +159,8 @@ TEST(HiveTest, OrderIsDepthFirstAndDoesNotDependOnCreation) {
   for (const std::string& p : paths) forward.EnsureKey(p);
   for (auto it = paths.rbegin(); it != paths.rend(); ++it) backward.EnsureKey(*it);
   // Each key's subtree comes right after it, before a sibling that merely begins the same way.
-  const std::vector<std::string> expected = {"", "a", "a\\b", "a\\b\\c", "a\\z", "a b", "a!",
-                                             "b", "b\\a"};
+  const std::vector<std::string> expected = {"",    "a",  "a\\b", "a\\b\\c", "a\\z",
+                                             "a b", "a!", "b",    "b\\a"};
   for (const RegHive* hive : {&forward, &backward}) {
     std::vector<std::string> order;
     for (const kwreg::RegKey* key : hive->Keys()) order.push_back(FoldName(key->path));
@@ -167,9 +174,22 @@ TEST(HiveTest, OrderIsDepthFirstAndDoesNotDependOnCreation) {
 
 TEST(HiveTest, TextsAndNamesRoundTrip) {
   const std::vector<std::string> texts = {
-      "",          "plain",   "\\",           "\"",           "\\\"",       "C:\\dir\\",
-      "a\r\nb",    "\n",      "\\r is not CR", "tab\there",   "semi;colon", "=\"x\"=",
-      "\xEB\x8B\xA4\xEC\x9D\x8C", "[not a key]", "@",         "\xFF\xFE bytes",
+      "",
+      "plain",
+      "\\",
+      "\"",
+      "\\\"",
+      "C:\\dir\\",
+      "a\r\nb",
+      "\n",
+      "\\r is not CR",
+      "tab\there",
+      "semi;colon",
+      "=\"x\"=",
+      "\xEB\x8B\xA4\xEC\x9D\x8C",
+      "[not a key]",
+      "@",
+      "\xFF\xFE bytes",
   };
   for (const std::string& t : texts) {
     SCOPED_TRACE(t);

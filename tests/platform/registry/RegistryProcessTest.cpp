@@ -42,8 +42,7 @@ pid_t StartChild(Fn fn) {
 
 int WaitFor(pid_t pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
+  while (::waitpid(pid, &status, 0) < 0) {}
   return status;
 }
 
@@ -163,7 +162,8 @@ TEST_F(RegistryProcessTest, EightWritersLoseNoValue) {
     }
   }
   EXPECT_EQ(missing, 0);
-  EXPECT_EQ(hive.FindKey("Shared")->Values().size(), static_cast<std::size_t>(kWriters * kValues / 2));
+  EXPECT_EQ(hive.FindKey("Shared")->Values().size(),
+            static_cast<std::size_t>(kWriters * kValues / 2));
 }
 
 }  // namespace

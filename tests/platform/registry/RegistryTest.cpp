@@ -48,7 +48,8 @@ TEST_F(RegistryTest, RegistrationWritesTheSearchScopeEntry) {
       EXPECT_TRUE(reg.OpenKey(step, true)) << step;
     }
     ASSERT_TRUE(reg.OpenKey("{DAUM-0001}", true));
-    EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\{DAUM-0001}");
+    EXPECT_EQ(reg.CurrentPath(),
+              "SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\{DAUM-0001}");
     reg.WriteString("DisplayName", "daum");
     reg.WriteString("URL", "https://search.example/?q={searchTerms}");
     reg.WriteInteger("ShowSearchSuggestions", 1);
@@ -86,7 +87,8 @@ TEST_F(RegistryTest, RegistrationWritesTheSearchScopeEntry) {
   EXPECT_EQ(ReadFileBytes(store_.UserFile()), expected);
 
   TRegistry reader;
-  ASSERT_TRUE(reader.OpenKey("\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\{DAUM-0001}", false));
+  ASSERT_TRUE(
+      reader.OpenKey("\\SOFTWARE\\Microsoft\\Internet Explorer\\SearchScopes\\{DAUM-0001}", false));
   EXPECT_EQ(reader.ReadString("URL"), "https://search.example/?q={searchTerms}");
   EXPECT_EQ(reader.ReadInteger("SortIndex"), -1);
   EXPECT_EQ(reader.ReadInteger("Codepage"), 65001);
@@ -99,11 +101,11 @@ TEST_F(RegistryTest, PathRules) {
     ASSERT_TRUE(setup.OpenKey("\\A\\B", true));
   }
   struct Row {
-    const char* first;   // opened first (nullptr: nothing open)
+    const char* first;  // opened first (nullptr: nothing open)
     std::string key;
     bool canCreate;
     bool ok;
-    const char* path;    // CurrentPath afterwards
+    const char* path;  // CurrentPath afterwards
   };
   const std::vector<Row> rows = {
       {nullptr, "SOFTWARE\\Microsoft", false, true, "SOFTWARE\\Microsoft"},
@@ -113,14 +115,14 @@ TEST_F(RegistryTest, PathRules) {
       {nullptr, "\\", false, true, ""},
       {nullptr, "Missing", false, false, ""},
       {"SOFTWARE", "Microsoft", false, true, "SOFTWARE\\Microsoft"},
-      {"SOFTWARE", "", false, true, "SOFTWARE"},         // reopens the current key
-      {"SOFTWARE", "\\A", false, true, "A"},             // from the root
-      {"SOFTWARE", "A", false, false, "SOFTWARE"},       // relative: SOFTWARE\A is missing
+      {"SOFTWARE", "", false, true, "SOFTWARE"},    // reopens the current key
+      {"SOFTWARE", "\\A", false, true, "A"},        // from the root
+      {"SOFTWARE", "A", false, false, "SOFTWARE"},  // relative: SOFTWARE\A is missing
       {"SOFTWARE", "Microsoft\\\\X", true, false, "SOFTWARE"},
       {"SOFTWARE", "\\\\", true, false, "SOFTWARE"},
       {"SOFTWARE", "a\tb", true, false, "SOFTWARE"},
       {"SOFTWARE", std::string("A\0B", 3), true, false, "SOFTWARE"},
-      {"A", "b", false, true, "A\\B"},                   // case as created
+      {"A", "b", false, true, "A\\B"},  // case as created
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.key);
@@ -165,7 +167,8 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase) {
   EXPECT_EQ(hive.KeyCount(), 4u) << text;
   EXPECT_EQ(kwregtest::ValueIn(hive, "SOFTWARE\\Microsoft", "displayname"),
             kwreg::RegValue::Text("DisplayName", "second"));
-  EXPECT_EQ(kwregtest::ValueIn(hive, "SOFTWARE\\Microsoft", ""), kwreg::RegValue::Text("", "default"));
+  EXPECT_EQ(kwregtest::ValueIn(hive, "SOFTWARE\\Microsoft", ""),
+            kwreg::RegValue::Text("", "default"));
   EXPECT_EQ(hive.FindKey("software\\microsoft\\newkey")->path, "SOFTWARE\\Microsoft\\NewKey");
   EXPECT_EQ(kwregtest::ValueIn(hive, "SOFTWARE\\Microsoft\\NewKey", "count"),
             kwreg::RegValue::Dword("Count", 2));
@@ -198,7 +201,8 @@ TEST_F(RegistryTest, ValueTypesAndMissingValues) {
   ExpectRegistryError([&] { other.WriteString(std::string("a\0b", 3), "x"); },
                       "Failed to set data for 'a'");
   other.CloseKey();
-  EXPECT_NE(ReadFileBytes(store_.UserFile()).find("\"Number\"=\"now text\"\n\"Min\"=dword:80000000\n\"Zero\"=\"ab\"\n"),
+  EXPECT_NE(ReadFileBytes(store_.UserFile())
+                .find("\"Number\"=\"now text\"\n\"Min\"=dword:80000000\n\"Zero\"=\"ab\"\n"),
             std::string::npos)
       << ReadFileBytes(store_.UserFile());
 }
@@ -240,7 +244,7 @@ TEST_F(RegistryTest, ChangesAreSeenByOthersAfterTheCommit) {
   EXPECT_EQ(reader.ReadString("A"), "1");
   ASSERT_TRUE(writer.OpenKey("\\Other", true));  // moving on from K commits its values
   EXPECT_EQ(reader.ReadString("A"), "2");
-  EXPECT_FALSE(reader.KeyExists("\\Other"));     // a key alone waits for the next commit
+  EXPECT_FALSE(reader.KeyExists("\\Other"));  // a key alone waits for the next commit
   writer.CloseKey();
   EXPECT_TRUE(reader.KeyExists("\\Other"));
 }
@@ -260,12 +264,9 @@ TEST_F(RegistryTest, WritesWithoutAnOpenKeyOrRightsAreRefused) {
     bool canWrite;
   };
   const Row rows[] = {
-      {KEY_ALL_ACCESS, true, true},
-      {KEY_READ, false, false},
-      {KEY_WRITE, true, true},
-      {KEY_SET_VALUE, false, true},
-      {KEY_CREATE_SUB_KEY, true, false},
-      {KEY_QUERY_VALUE, false, false},
+      {KEY_ALL_ACCESS, true, true},      {KEY_READ, false, false},
+      {KEY_WRITE, true, true},           {KEY_SET_VALUE, false, true},
+      {KEY_CREATE_SUB_KEY, true, false}, {KEY_QUERY_VALUE, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.access);
@@ -302,7 +303,8 @@ TEST_F(RegistryTest, EmptyKeysAreKept) {
     reg.WriteString("v", "1");
   }
   TRegistry reg;
-  for (const char* key : {"Empty", "Empty\\Deeper", "Empty2", "Full"}) EXPECT_TRUE(reg.KeyExists(key)) << key;
+  for (const char* key : {"Empty", "Empty\\Deeper", "Empty2", "Full"})
+    EXPECT_TRUE(reg.KeyExists(key)) << key;
   const std::string text = ReadFileBytes(store_.UserFile());
   EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Empty\\Deeper]\n\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Empty2]\n\n"), std::string::npos) << text;
@@ -333,7 +335,7 @@ TEST_F(RegistryTest, MachineRootUsesItsOwnFile) {
 }
 
 TEST_F(RegistryTest, KoreanTextInBothCodePages) {
-  const std::string utf8Name = "\xED\x91\x9C\xEC\x8B\x9C\xEC\x9D\xB4\xEB\xA6\x84";  // 표시이름
+  const std::string utf8Name = "\xED\x91\x9C\xEC\x8B\x9C\xEC\x9D\xB4\xEB\xA6\x84";   // 표시이름
   const std::string utf8Text = "\xEB\x8B\xA4\xEC\x9D\x8C \xEA\xB2\x80\xEC\x83\x89";  // 다음 검색
   const std::string utf8Key = "\xEA\xB2\x80\xEC\x83\x89";                            // 검색
   struct Row {
@@ -341,7 +343,8 @@ TEST_F(RegistryTest, KoreanTextInBothCodePages) {
     std::string name, text, key;  // in that code page
   };
   const std::vector<Row> rows = {
-      {949, "\xC7\xA5\xBD\xC3\xC0\xCC\xB8\xA7", "\xB4\xD9\xC0\xBD \xB0\xCB\xBB\xF6", "\xB0\xCB\xBB\xF6"},
+      {949, "\xC7\xA5\xBD\xC3\xC0\xCC\xB8\xA7", "\xB4\xD9\xC0\xBD \xB0\xCB\xBB\xF6",
+       "\xB0\xCB\xBB\xF6"},
       {65001, utf8Name, utf8Text, utf8Key},
   };
   for (const Row& row : rows) {
@@ -366,7 +369,8 @@ TEST_F(RegistryTest, KoreanTextInBothCodePages) {
   SetACP(949);
   TRegistry reader;
   ASSERT_TRUE(reader.OpenKey("SOFTWARE\\\xB0\xCB\xBB\xF6", false));
-  EXPECT_EQ(reader.ReadString("\xC7\xA5\xBD\xC3\xC0\xCC\xB8\xA7"), "\xB4\xD9\xC0\xBD \xB0\xCB\xBB\xF6");
+  EXPECT_EQ(reader.ReadString("\xC7\xA5\xBD\xC3\xC0\xCC\xB8\xA7"),
+            "\xB4\xD9\xC0\xBD \xB0\xCB\xBB\xF6");
 }
 
 TEST_F(RegistryTest, HandWrittenValuesSurviveAWriteOfAnother) {
@@ -387,8 +391,8 @@ TEST_F(RegistryTest, HandWrittenValuesSurviveAWriteOfAnother) {
   {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("Environment", false));
-    EXPECT_EQ(reg.ReadString("Path"), "%SystemRoot%");        // hex(2) holds UTF-16 text
-    EXPECT_EQ(reg.ReadString(""), "\xB4\xD9\xC0\xBD");        // the default value, in 949
+    EXPECT_EQ(reg.ReadString("Path"), "%SystemRoot%");  // hex(2) holds UTF-16 text
+    EXPECT_EQ(reg.ReadString(""), "\xB4\xD9\xC0\xBD");  // the default value, in 949
     ExpectRegistryError([&] { reg.ReadString("Big"); }, "Invalid data type for 'Big'");
     reg.WriteString("New", "value");
   }
@@ -396,14 +400,16 @@ TEST_F(RegistryTest, HandWrittenValuesSurviveAWriteOfAnother) {
   kwreg::RegHive hive = kwregtest::ParseUserHive(after);
   for (const char* name : {"", "Path", "Multi", "Big", "Odd"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(kwregtest::ValueIn(hive, "Environment", name), kwregtest::ValueIn(before, "Environment", name));
+    EXPECT_EQ(kwregtest::ValueIn(hive, "Environment", name),
+              kwregtest::ValueIn(before, "Environment", name));
   }
   EXPECT_EQ(kwregtest::ValueIn(hive, "Environment", "New"), kwreg::RegValue::Text("New", "value"));
   EXPECT_NE(after.find("\"Odd\"=hex(12345):de,ad\n"), std::string::npos) << after;
 }
 
 TEST_F(RegistryTest, CorruptFileIsLeftAsItIs) {
-  const std::string valid = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"b\"\n";
+  const std::string valid =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"b\"\n";
   const std::vector<std::pair<std::string, int>> corrupt = {
       {"garbage\n", 1},
       {valid + "\"c\"=dword:xyz\n", 5},
@@ -438,7 +444,8 @@ TEST_F(RegistryTest, CorruptFileIsLeftAsItIs) {
     std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(ReadFileBytes(store_.UserFile()), bytes);
-    EXPECT_NE(err.find(store_.UserFile() + ":" + std::to_string(line) + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find(store_.UserFile() + ":" + std::to_string(line) + ": "), std::string::npos)
+        << err;
     EXPECT_NE(err.find("left as it is"), std::string::npos) << err;
     EXPECT_FALSE(kwregtest::FileExists(store_.UserFile() + ".tmp"));
   }
@@ -465,7 +472,8 @@ TEST(RegistryLocationTest, StoreFolder) {
     kwregtest::ScopedEnv c("HOME", row.home);
     EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kCurrentUser), row.user);
     EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kLocalMachine), row.machine);
-    EXPECT_EQ(kwreg::StorePaths(kwreg::RegRoot::kCurrentUser).file, row.user + "/HKEY_CURRENT_USER.reg");
+    EXPECT_EQ(kwreg::StorePaths(kwreg::RegRoot::kCurrentUser).file,
+              row.user + "/HKEY_CURRENT_USER.reg");
   }
 }
 

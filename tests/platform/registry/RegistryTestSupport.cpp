@@ -1,4 +1,5 @@
-// Support code for the registry tests: temporary store folder, environment, files, failing file system.
+// Support code for the registry tests: temporary store folder, environment, files, failing file
+// system.
 #include "RegistryTestSupport.h"
 
 #include <cerrno>
@@ -75,7 +76,8 @@ kwreg::RegHive ParseUserHive(const std::string& text) {
   kwreg::RegHive hive;
   kwreg::RegParseError error;
   EXPECT_TRUE(kwreg::RegHive::Parse(text, "HKEY_CURRENT_USER", hive, error))
-      << "line " << error.line << ": " << error.what << "\n" << text;
+      << "line " << error.line << ": " << error.what << "\n"
+      << text;
   return hive;
 }
 

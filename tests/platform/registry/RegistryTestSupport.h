@@ -1,5 +1,5 @@
-// Support code for the registry tests: a temporary store folder, environment and file routines, and a
-// file system for the store that fails (or runs a hook at) a chosen call.
+// Support code for the registry tests: a temporary store folder, environment and file routines, and
+// a file system for the store that fails (or runs a hook at) a chosen call.
 #pragma once
 
 #include <functional>

@@ -37,14 +37,16 @@ TEST(CommandLine, SplitsByTheStandardRules) {
       {"prog \"\" \"\"", {"prog", "", ""}},
       {"prog  \"x\"", {"prog", "x"}},
       {"prog a\"b c\"d", {"prog", "ab cd"}},
-      {"prog \\\"a\\\"", {"prog", "\"a\""}},               // \" is a plain quote
-      {"prog \\\\\"a b\"", {"prog", "\\a b"}},             // \\" is a backslash, then a quote opens
-      {"prog \\\\\\\"a", {"prog", "\\\"a"}},               // \\\" is a backslash and a plain quote
-      {"prog a\\\\b \\c\\", {"prog", "a\\\\b", "\\c\\"}},  // backslashes not before a quote are plain
-      {"prog \"a\\\\\"", {"prog", "a\\"}},                 // \\ before the closing quote is one
-      {"prog \"a\"\"b\"", {"prog", "a\"b"}},               // "" inside quotes is a plain quote
+      {"prog \\\"a\\\"", {"prog", "\"a\""}},    // \" is a plain quote
+      {"prog \\\\\"a b\"", {"prog", "\\a b"}},  // \\" is a backslash, then a quote opens
+      {"prog \\\\\\\"a", {"prog", "\\\"a"}},    // \\\" is a backslash and a plain quote
+      {"prog a\\\\b \\c\\",
+       {"prog", "a\\\\b", "\\c\\"}},          // backslashes not before a quote are plain
+      {"prog \"a\\\\\"", {"prog", "a\\"}},    // \\ before the closing quote is one
+      {"prog \"a\"\"b\"", {"prog", "a\"b"}},  // "" inside quotes is a plain quote
       {"prog \"unclosed arg", {"prog", "unclosed arg"}},
-      {"prog \xB0\xA1 \"\xEB\xAC\xB8 \xEC\x84\x9C\"", {"prog", "\xB0\xA1", "\xEB\xAC\xB8 \xEC\x84\x9C"}},
+      {"prog \xB0\xA1 \"\xEB\xAC\xB8 \xEC\x84\x9C\"",
+       {"prog", "\xB0\xA1", "\xEB\xAC\xB8 \xEC\x84\x9C"}},
       {"prog a\0b c"s, {"prog", "a"}},
   };
   for (const Row& row : rows) {
@@ -57,10 +59,12 @@ TEST(CommandLine, SplitsByTheStandardRules) {
 struct Started {
   PROCESS_INFORMATION info{};
   bool ok = false;
-  explicit Started(const std::string& line, const char* application = nullptr, const char* folder = nullptr) {
+  explicit Started(const std::string& line, const char* application = nullptr,
+                   const char* folder = nullptr) {
     STARTUPINFOA start{};
     start.cb = sizeof start;
-    ok = CreateProcessA(application, line.c_str(), nullptr, nullptr, false, 0, nullptr, folder, &start, &info);
+    ok = CreateProcessA(application, line.c_str(), nullptr, nullptr, false, 0, nullptr, folder,
+                        &start, &info);
   }
   ~Started() {
     if (ok) CloseHandle(info.hProcess);
@@ -88,7 +92,10 @@ TEST(Process, ExitCodesComeBackOnceTheProgramEnds) {
     DWORD code;
   };
   const Row rows[] = {
-      {"true", 0}, {"false", 1}, {"\"sh\" \"-c\" \"exit 7\"", 7}, {"sh -c \"exit 259\"", 3},
+      {"true", 0},
+      {"false", 1},
+      {"\"sh\" \"-c\" \"exit 7\"", 7},
+      {"sh -c \"exit 259\"", 3},
       {"sh -c \"kill -TERM $$\"", 128 + SIGTERM},
   };
   for (const Row& row : rows) {
@@ -115,7 +122,8 @@ TEST(Process, ARunningProgramIsStillActiveUntilItEnds) {
 }
 
 TEST(Process, ProgramsThatCannotStartGiveFalse) {
-  for (const char* line : {"quorvel-no-such-program", "\"/no/such/dir/prog\" a", "", "\"\" x", "   "}) {
+  for (const char* line :
+       {"quorvel-no-such-program", "\"/no/such/dir/prog\" a", "", "\"\" x", "   "}) {
     SCOPED_TRACE(line);
     Started p(line);
     EXPECT_FALSE(p.ok);
@@ -124,8 +132,10 @@ TEST(Process, ProgramsThatCannotStartGiveFalse) {
   STARTUPINFOA start{};
   int env = 0;
   PROCESS_INFORMATION info{};
-  EXPECT_FALSE(CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, &env, nullptr, &start, &info));
-  EXPECT_FALSE(CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, nullptr, nullptr, &start, nullptr));
+  EXPECT_FALSE(
+      CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, &env, nullptr, &start, &info));
+  EXPECT_FALSE(CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, nullptr, nullptr, &start,
+                              nullptr));
 }
 
 TEST(Process, TheApplicationNameAndTheFolderAreUsed) {
@@ -153,7 +163,8 @@ TEST(Process, ForeignHandlesAreRefused) {
   EXPECT_FALSE(CloseHandle(nullptr));
   STARTUPINFOA start{};
   PROCESS_INFORMATION info{};
-  ASSERT_TRUE(CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, nullptr, nullptr, &start, &info));
+  ASSERT_TRUE(
+      CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, nullptr, nullptr, &start, &info));
   EXPECT_TRUE(CloseHandle(info.hProcess));
   EXPECT_FALSE(CloseHandle(info.hProcess));  // closed handles are no handles
   EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);
@@ -183,12 +194,14 @@ bool GoneWithin(DWORD pid, std::chrono::seconds limit) {
 TEST(Process, AChildWhoseHandleIsClosedEarlyIsStillCollected) {
   STARTUPINFOA start{};
   PROCESS_INFORMATION info{};
-  ASSERT_TRUE(CreateProcessA(nullptr, "sleep 60", nullptr, nullptr, false, 0, nullptr, nullptr, &start, &info));
+  ASSERT_TRUE(CreateProcessA(nullptr, "sleep 60", nullptr, nullptr, false, 0, nullptr, nullptr,
+                             &start, &info));
   DWORD pid = info.dwProcessId;
   EXPECT_TRUE(CloseHandle(info.hProcess));
   ASSERT_TRUE(ProcessState(pid).has_value());
   ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-  EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(30))) << "left as state " << ProcessState(pid).value_or('?');
+  EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(30)))
+      << "left as state " << ProcessState(pid).value_or('?');
 }
 
 TEST(Process, AWaitEndsEvenWhenTheChildIsCollectedElsewhere) {

@@ -19,11 +19,13 @@ namespace {
 
 std::uint32_t U32(const std::string& b, std::size_t at) {
   std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
   return v;
 }
 std::uint16_t U16(const std::string& b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b.at(at)) | (static_cast<unsigned char>(b.at(at + 1)) << 8));
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b.at(at)) |
+                                    (static_cast<unsigned char>(b.at(at + 1)) << 8));
 }
 std::string ZeroEnded(const std::string& b, std::size_t at) { return std::string(b.c_str() + at); }
 std::u16string Utf16ZeroEnded(const std::string& b, std::size_t at) {
@@ -49,7 +51,8 @@ struct ReadBack {
 ReadBack Read(const std::string& b) {
   ReadBack r;
   EXPECT_EQ(U32(b, 0), 0x4Cu);
-  const std::string linkClass("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
+  const std::string linkClass("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46",
+                              16);
   EXPECT_EQ(b.substr(4, 16), linkClass);
   r.flags = U32(b, 20);
   r.show = U32(b, 60);
@@ -89,23 +92,29 @@ struct LinkCase {
   unsigned codePage;
   std::string target;
   std::string description;
-  std::u16string targetUtf16;       // u"" when the target is all ASCII
+  std::u16string targetUtf16;  // u"" when the target is all ASCII
   std::u16string descriptionUtf16;
-  std::string targetUtf8;           // as lnkinfo prints it
+  std::string targetUtf8;  // as lnkinfo prints it
   std::string descriptionUtf8;
 };
 
 const std::vector<LinkCase>& LinkCases() {
   static const std::vector<LinkCase> cases = {
-      {"Windows path", true, 65001, "C:\\Tools\\x.exe", "Tool", u"", u"Tool", "C:\\Tools\\x.exe", "Tool"},
-      {"POSIX path with blanks", true, 65001, "/opt/my tools/run me", "Run me", u"", u"Run me", "/opt/my tools/run me", "Run me"},
-      {"Korean, UTF-8", true, 65001, "/home/\xEC\x82\xAC\xEC\x9A\xA9\xEC\x9E\x90/\xEB\xAC\xB8\xEC\x84\x9C.txt",
+      {"Windows path", true, 65001, "C:\\Tools\\x.exe", "Tool", u"", u"Tool", "C:\\Tools\\x.exe",
+       "Tool"},
+      {"POSIX path with blanks", true, 65001, "/opt/my tools/run me", "Run me", u"", u"Run me",
+       "/opt/my tools/run me", "Run me"},
+      {"Korean, UTF-8", true, 65001,
+       "/home/\xEC\x82\xAC\xEC\x9A\xA9\xEC\x9E\x90/\xEB\xAC\xB8\xEC\x84\x9C.txt",
        "\xEB\xAC\xB8\xEC\x84\x9C", u"/home/\uC0AC\uC6A9\uC790/\uBB38\uC11C.txt", u"\uBB38\uC11C",
-       "/home/\xEC\x82\xAC\xEC\x9A\xA9\xEC\x9E\x90/\xEB\xAC\xB8\xEC\x84\x9C.txt", "\xEB\xAC\xB8\xEC\x84\x9C"},
-      {"Korean, code page 949", true, 949, "C:\\\xB9\xAE\xBC\xAD\\\xB0\xA1.txt", "\xB9\xAE\xBC\xAD", u"C:\\\uBB38\uC11C\\\uAC00.txt",
-       u"\uBB38\uC11C", "C:\\\xEB\xAC\xB8\xEC\x84\x9C\\\xEA\xB0\x80.txt", "\xEB\xAC\xB8\xEC\x84\x9C"},
-      {"character above the basic plane", false, 65001, "/x/\xF0\x9F\x98\x80", "smile \xF0\x9F\x98\x80", u"/x/\U0001F600",
-       u"smile \U0001F600", "/x/\xF0\x9F\x98\x80", "smile \xF0\x9F\x98\x80"},
+       "/home/\xEC\x82\xAC\xEC\x9A\xA9\xEC\x9E\x90/\xEB\xAC\xB8\xEC\x84\x9C.txt",
+       "\xEB\xAC\xB8\xEC\x84\x9C"},
+      {"Korean, code page 949", true, 949, "C:\\\xB9\xAE\xBC\xAD\\\xB0\xA1.txt", "\xB9\xAE\xBC\xAD",
+       u"C:\\\uBB38\uC11C\\\uAC00.txt", u"\uBB38\uC11C",
+       "C:\\\xEB\xAC\xB8\xEC\x84\x9C\\\xEA\xB0\x80.txt", "\xEB\xAC\xB8\xEC\x84\x9C"},
+      {"character above the basic plane", false, 65001, "/x/\xF0\x9F\x98\x80",
+       "smile \xF0\x9F\x98\x80", u"/x/\U0001F600", u"smile \U0001F600", "/x/\xF0\x9F\x98\x80",
+       "smile \xF0\x9F\x98\x80"},
       {"empty description", true, 65001, "/bin/true", "", u"", u"", "/bin/true", ""},
   };
   return cases;
@@ -169,9 +178,17 @@ TEST(ShellLink, HotKeyTexts) {
       {"F1", true, 0x0070},
       {"EXT+1", true, 0x0831},
       {"SHIFT+CTRL+ALT+Z", true, 0x075A},
-      {"CTRL+", false, 0}, {"+A", false, 0}, {"CTRL+CTRL+A", false, 0}, {"F25", false, 0},
-      {"F0", false, 0}, {"F05", false, 0}, {"WIN+A", false, 0}, {"AB", false, 0},
-      {"CTRL+ALT", false, 0}, {"A+B", false, 0}, {"CTRL+\xB0", false, 0},
+      {"CTRL+", false, 0},
+      {"+A", false, 0},
+      {"CTRL+CTRL+A", false, 0},
+      {"F25", false, 0},
+      {"F0", false, 0},
+      {"F05", false, 0},
+      {"WIN+A", false, 0},
+      {"AB", false, 0},
+      {"CTRL+ALT", false, 0},
+      {"A+B", false, 0},
+      {"CTRL+\xB0", false, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -187,7 +204,8 @@ TEST(ShellLink, HotKeyTexts) {
 }
 
 TEST(ShellLink, SavedShortcutsReadBackWithLnkinfo) {
-  if (!kwshelltest::LnkInfoAvailable()) GTEST_SKIP() << "lnkinfo (package liblnk-utils) is not installed";
+  if (!kwshelltest::LnkInfoAvailable())
+    GTEST_SKIP() << "lnkinfo (package liblnk-utils) is not installed";
   TempFolder dir;
   for (const LinkCase& c : LinkCases()) {
     if (!c.lnkinfoReadsIt) continue;
@@ -279,7 +297,8 @@ TEST(ShellLink, AFailedSaveLeavesTheOldShortcutAndNoPartOfANewOne) {
     const char* failing;
     int err;
   };
-  const Row rows[] = {{"CreateNew", EACCES}, {"Write", ENOSPC}, {"Sync", EIO}, {"Close", EIO}, {"Rename", EACCES}};
+  const Row rows[] = {
+      {"CreateNew", EACCES}, {"Write", ENOSPC}, {"Sync", EIO}, {"Close", EIO}, {"Rename", EACCES}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.failing);
     TempFolder dir;
@@ -300,7 +319,8 @@ TEST(ShellLink, AFailedSaveLeavesTheOldShortcutAndNoPartOfANewOne) {
     }
     EXPECT_EQ(ReadBytes(name), "the old shortcut");
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"old.lnk"});
   }
 }

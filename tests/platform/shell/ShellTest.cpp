@@ -2,17 +2,17 @@
 // process start (no zombies, no waiting, no leaked descriptors), and the language identifiers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/shell/LangId.h"
@@ -122,7 +122,8 @@ TEST(ShellSystem, StartedProcessesAreCollectedWithoutWaiting) {
   ASSERT_EQ(sys.Spawn({"true"}, "", quick), 0);
   ASSERT_GT(quick, 0);
   sys.ReapWhenDone(quick);
-  EXPECT_TRUE(GoneWithin(quick, std::chrono::seconds(30))) << "left as state " << ProcessState(quick).value_or('?');
+  EXPECT_TRUE(GoneWithin(quick, std::chrono::seconds(30)))
+      << "left as state " << ProcessState(quick).value_or('?');
 
   // A long-running child: the call returns while it still runs, and it is collected once it ends.
   int slow = -1;
@@ -137,8 +138,7 @@ TEST(ShellSystem, StartedProcessesAreCollectedWithoutWaiting) {
 
 int ExitStatusOf(int pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -170,15 +170,40 @@ TEST(LangId, LocaleNamesMapToLanguageIdentifiers) {
     LANGID id;
   };
   const Row rows[] = {
-      {"ko_KR.UTF-8", 1042}, {"ko_KR.EUC-KR", 0x0412}, {"ko_KR", 0x0412}, {"ko", 0x0412},
-      {"KO_kr.utf8", 0x0412}, {"ko_KP.UTF-8", 0x0812}, {"ko_XX", 0x0412},
-      {"C", 1033}, {"POSIX", 1033}, {"C.UTF-8", 1033}, {"", 1033},
-      {"en_US.UTF-8", 1033}, {"en_GB.UTF-8", 2057}, {"en", 1033}, {"en_AU", 0x0C09},
-      {"ja_JP.UTF-8", 1041}, {"zh_CN.GB18030", 2052}, {"zh_TW.Big5", 0x0404}, {"zh", 2052},
-      {"de_DE.UTF-8@euro", 1031}, {"de_AT", 0x0C07}, {"fr_FR", 0x040C}, {"fr_CA", 0x0C0C},
-      {"es_ES", 0x0C0A}, {"es_MX", 0x080A}, {"pt_BR", 0x0416}, {"pt_PT", 0x0816},
-      {"ru_RU", 0x0419}, {"it_IT@euro", 0x0410}, {"nb_NO", 0x0414}, {"sv_FI", 0x081D},
-      {"xx_YY", 1033}, {"_KR", 1033}, {"ko@latin", 0x0412},
+      {"ko_KR.UTF-8", 1042},
+      {"ko_KR.EUC-KR", 0x0412},
+      {"ko_KR", 0x0412},
+      {"ko", 0x0412},
+      {"KO_kr.utf8", 0x0412},
+      {"ko_KP.UTF-8", 0x0812},
+      {"ko_XX", 0x0412},
+      {"C", 1033},
+      {"POSIX", 1033},
+      {"C.UTF-8", 1033},
+      {"", 1033},
+      {"en_US.UTF-8", 1033},
+      {"en_GB.UTF-8", 2057},
+      {"en", 1033},
+      {"en_AU", 0x0C09},
+      {"ja_JP.UTF-8", 1041},
+      {"zh_CN.GB18030", 2052},
+      {"zh_TW.Big5", 0x0404},
+      {"zh", 2052},
+      {"de_DE.UTF-8@euro", 1031},
+      {"de_AT", 0x0C07},
+      {"fr_FR", 0x040C},
+      {"fr_CA", 0x0C0C},
+      {"es_ES", 0x0C0A},
+      {"es_MX", 0x080A},
+      {"pt_BR", 0x0416},
+      {"pt_PT", 0x0816},
+      {"ru_RU", 0x0419},
+      {"it_IT@euro", 0x0410},
+      {"nb_NO", 0x0414},
+      {"sv_FI", 0x081D},
+      {"xx_YY", 1033},
+      {"_KR", 1033},
+      {"ko@latin", 0x0412},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.locale);
@@ -191,12 +216,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value != nullptr)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -220,7 +249,8 @@ TEST(LangId, UserLanguageComesFromLcAllThenLcMessagesThenLang) {
       {nullptr, nullptr, nullptr, 1033},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << (row.all ? row.all : "-") << " " << (row.messages ? row.messages : "-"));
+    SCOPED_TRACE(testing::Message()
+                 << (row.all ? row.all : "-") << " " << (row.messages ? row.messages : "-"));
     ScopedEnv all("LC_ALL", row.all);
     ScopedEnv messages("LC_MESSAGES", row.messages);
     ScopedEnv lang("LANG", row.lang);

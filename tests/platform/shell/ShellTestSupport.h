@@ -24,12 +24,16 @@ class ScopedEnv {
  public:
   ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    if (value) ::setenv(name_.c_str(), value->c_str(), 1);
-    else ::unsetenv(name_.c_str());
+    if (value)
+      ::setenv(name_.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name_.c_str());
   }
   ~ScopedEnv() {
-    if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-    else ::unsetenv(name_.c_str());
+    if (old_)
+      ::setenv(name_.c_str(), old_->c_str(), 1);
+    else
+      ::unsetenv(name_.c_str());
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -65,12 +69,13 @@ inline RunResult Run(const std::vector<std::string>& argv) {
     char block[4096];
     for (;;) {
       ssize_t got = ::read(pipeEnds[0], block, sizeof block);
-      if (got > 0) result.output.append(block, static_cast<std::size_t>(got));
-      else if (got == 0 || errno != EINTR) break;
+      if (got > 0)
+        result.output.append(block, static_cast<std::size_t>(got));
+      else if (got == 0 || errno != EINTR)
+        break;
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   ::close(pipeEnds[0]);

@@ -26,23 +26,33 @@ TEST(XdgUserDirs, UserDirsLinesGiveTheirFolders) {
   const std::string home = "/home/kim";
   const Row rows[] = {
       {"the standard file",
-       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n",
+       "# written by "
+       "xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/"
+       "Docs\"\n",
        {{"DESKTOP", "/home/kim/Desktop"}, {"DOCUMENTS", "/home/kim/Docs"}}},
       {"absolute", "XDG_MUSIC_DIR=\"/data/music\"", {{"MUSIC", "/data/music"}}},
-      {"$HOME alone is the home folder", "XDG_DESKTOP_DIR=\"$HOME\"\nXDG_MUSIC_DIR=\"$HOME/\"",
+      {"$HOME alone is the home folder",
+       "XDG_DESKTOP_DIR=\"$HOME\"\nXDG_MUSIC_DIR=\"$HOME/\"",
        {{"DESKTOP", "/home/kim"}, {"MUSIC", "/home/kim"}}},
       {"trailing slashes go", "XDG_VIDEOS_DIR=\"/v//\"", {{"VIDEOS", "/v"}}},
       {"the root stays", "XDG_VIDEOS_DIR=\"/\"", {{"VIDEOS", "/"}}},
       {"relative values are ignored", "XDG_MUSIC_DIR=\"Music\"\nXDG_VIDEOS_DIR=\"$HOMEx/v\"", {}},
       {"a later line wins", "XDG_MUSIC_DIR=\"/a\"\nXDG_MUSIC_DIR=\"/b\"", {{"MUSIC", "/b"}}},
-      {"escapes", "XDG_MUSIC_DIR=\"$HOME/My \\\"Music\\\" \\$1 \\\\ \\x\"", {{"MUSIC", "/home/kim/My \"Music\" $1 \\ \\x"}}},
+      {"escapes",
+       "XDG_MUSIC_DIR=\"$HOME/My \\\"Music\\\" \\$1 \\\\ \\x\"",
+       {{"MUSIC", "/home/kim/My \"Music\" $1 \\ \\x"}}},
       {"an escaped $HOME is plain text, not absolute", "XDG_MUSIC_DIR=\"\\$HOME/m\"", {}},
       {"unquoted", "XDG_MUSIC_DIR=$HOME/m # note", {{"MUSIC", "/home/kim/m"}}},
       {"no closing quote", "XDG_MUSIC_DIR=\"$HOME/m", {}},
-      {"blank lines, comments, leading blanks, CR LF", "\n   \n  # x\n\tXDG_PICTURES_DIR=\"$HOME/P\"\r\n",
+      {"blank lines, comments, leading blanks, CR LF",
+       "\n   \n  # x\n\tXDG_PICTURES_DIR=\"$HOME/P\"\r\n",
        {{"PICTURES", "/home/kim/P"}}},
-      {"names that are no XDG_*_DIR", "HOME=\"/x\"\nXDG__DIR=\"/y\"\nXDG_MUSIC=\"/z\"\nXDG MUSIC_DIR=\"/w\"", {}},
-      {"bytes above 127", "XDG_DOCUMENTS_DIR=\"$HOME/\xEB\xAC\xB8\xEC\x84\x9C\"", {{"DOCUMENTS", "/home/kim/\xEB\xAC\xB8\xEC\x84\x9C"}}},
+      {"names that are no XDG_*_DIR",
+       "HOME=\"/x\"\nXDG__DIR=\"/y\"\nXDG_MUSIC=\"/z\"\nXDG MUSIC_DIR=\"/w\"",
+       {}},
+      {"bytes above 127",
+       "XDG_DOCUMENTS_DIR=\"$HOME/\xEB\xAC\xB8\xEC\x84\x9C\"",
+       {{"DOCUMENTS", "/home/kim/\xEB\xAC\xB8\xEC\x84\x9C"}}},
       {"empty", "", {}},
   };
   for (const Row& row : rows) {
@@ -50,7 +60,8 @@ TEST(XdgUserDirs, UserDirsLinesGiveTheirFolders) {
     EXPECT_EQ(kwshell::ParseUserDirs(row.text, home), row.dirs);
   }
   // A home of "/" joins without doubling the slash.
-  EXPECT_EQ(kwshell::ParseUserDirs("XDG_MUSIC_DIR=\"$HOME/m\"", "/"), (kwshell::UserDirs{{"MUSIC", "/m"}}));
+  EXPECT_EQ(kwshell::ParseUserDirs("XDG_MUSIC_DIR=\"$HOME/m\"", "/"),
+            (kwshell::UserDirs{{"MUSIC", "/m"}}));
 }
 
 // A temporary home with the XDG variables cleared, for the length of a test.
@@ -93,12 +104,19 @@ TEST(SpecialFolder, IdentifiersMapToTheUserFoldersWithTheirDefaults) {
     std::string path;
   };
   const Row rows[] = {
-      {CSIDL_DESKTOP, h + "/Desktop"}, {CSIDL_DESKTOPDIRECTORY, h + "/Desktop"},
-      {CSIDL_PERSONAL, h + "/Documents"}, {CSIDL_MYPICTURES, h + "/Pictures"},
-      {CSIDL_MYMUSIC, h + "/Music"}, {CSIDL_MYVIDEO, h + "/Videos"}, {CSIDL_TEMPLATES, h + "/Templates"},
-      {CSIDL_APPDATA, h + "/.config"}, {CSIDL_LOCAL_APPDATA, h + "/.local/share"},
-      {CSIDL_STARTUP, h + "/.config/autostart"}, {CSIDL_PROGRAMS, h + "/.local/share/applications"},
-      {CSIDL_FONTS, h + "/.local/share/fonts"}, {CSIDL_PROFILE, h},
+      {CSIDL_DESKTOP, h + "/Desktop"},
+      {CSIDL_DESKTOPDIRECTORY, h + "/Desktop"},
+      {CSIDL_PERSONAL, h + "/Documents"},
+      {CSIDL_MYPICTURES, h + "/Pictures"},
+      {CSIDL_MYMUSIC, h + "/Music"},
+      {CSIDL_MYVIDEO, h + "/Videos"},
+      {CSIDL_TEMPLATES, h + "/Templates"},
+      {CSIDL_APPDATA, h + "/.config"},
+      {CSIDL_LOCAL_APPDATA, h + "/.local/share"},
+      {CSIDL_STARTUP, h + "/.config/autostart"},
+      {CSIDL_PROGRAMS, h + "/.local/share/applications"},
+      {CSIDL_FONTS, h + "/.local/share/fonts"},
+      {CSIDL_PROFILE, h},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.csidl);
@@ -109,8 +127,9 @@ TEST(SpecialFolder, IdentifiersMapToTheUserFoldersWithTheirDefaults) {
 TEST(SpecialFolder, UserDirsAndXdgVariablesMoveTheFolders) {
   TempHome home;
   const std::string h = home.Path();
-  home.UserDirsFile(h + "/.config", "XDG_DESKTOP_DIR=\"$HOME/\xEB\xB0\x94\xED\x83\x95\xED\x99\x94\xEB\xA9\xB4\"\n"
-                                    "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\nXDG_MUSIC_DIR=\"music\"\n");
+  home.UserDirsFile(h + "/.config",
+                    "XDG_DESKTOP_DIR=\"$HOME/\xEB\xB0\x94\xED\x83\x95\xED\x99\x94\xEB\xA9\xB4\"\n"
+                    "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\nXDG_MUSIC_DIR=\"music\"\n");
   EXPECT_EQ(PathOf(CSIDL_DESKTOP), h + "/\xEB\xB0\x94\xED\x83\x95\xED\x99\x94\xEB\xA9\xB4");
   EXPECT_EQ(PathOf(CSIDL_PERSONAL), "/srv/docs");
   EXPECT_EQ(PathOf(CSIDL_MYMUSIC), h + "/Music");  // the relative value is ignored

@@ -96,17 +96,17 @@ TEST_F(CodePageTest, GetAcpRemembersTheLocaleUntilSetAcpZero) {
   g_env = {{"LANG", "ko_KR.EUC-KR"}};
   EXPECT_EQ(GetACP(), 65001u);  // remembered
   SetACP(932);
-  EXPECT_EQ(GetACP(), 932u);    // fixed
+  EXPECT_EQ(GetACP(), 932u);  // fixed
   SetACP(0);
-  EXPECT_EQ(GetACP(), 949u);    // read again
+  EXPECT_EQ(GetACP(), 949u);  // read again
 }
 
 TEST_F(CodePageTest, CharsetNamesMapBothWays) {
   const std::pair<const char*, unsigned> names[] = {
-      {"utf-8", 65001},  {"UTF8", 65001},    {"euc-kr", 949},      {"EUC_KR", 949},
-      {"ms-cp949", 949}, {"windows-949", 949}, {"shift-jis", 932}, {"MS932", 932},
-      {"Windows-31J", 932}, {"gb2312", 936}, {"cp936", 936},       {"big5-hkscs", 950},
-      {"CP950", 950},    {"ISO-8859-1", 1252}, {"", 1252},         {"KOI8-R", 1252},
+      {"utf-8", 65001},     {"UTF8", 65001},      {"euc-kr", 949},    {"EUC_KR", 949},
+      {"ms-cp949", 949},    {"windows-949", 949}, {"shift-jis", 932}, {"MS932", 932},
+      {"Windows-31J", 932}, {"gb2312", 936},      {"cp936", 936},     {"big5-hkscs", 950},
+      {"CP950", 950},       {"ISO-8859-1", 1252}, {"", 1252},         {"KOI8-R", 1252},
   };
   for (const auto& [name, cp] : names) {
     SCOPED_TRACE(name);
@@ -187,7 +187,9 @@ TEST_F(CodePageTest, UpperCasingOfLongTextsAtEveryAlignment) {
       const std::string padUpper(shift, 'Q');
       EXPECT_EQ(AnsiUpperCaseEx(cp, pad + ascii), padUpper + asciiUpper);
       // A lead byte inside a stretch: in 949 the letter after it is its second byte.
-      const std::string text = pad + "abcdefg\xB0" "abcdefghijk";
+      const std::string text = pad +
+                               "abcdefg\xB0"
+                               "abcdefghijk";
       const std::string second = cp == 949 ? "a" : "A";
       EXPECT_EQ(AnsiUpperCaseEx(cp, text), padUpper + "ABCDEFG\xB0" + second + "BCDEFGHIJK");
     }
@@ -215,12 +217,36 @@ TEST_F(CodePageTest, UpperCasingTable) {
   };
   const Row rows[] = {
       {949, "abc XYZ 09", "ABC XYZ 09"},
-      {949, "\x8C\x63" "c", "\x8C\x63" "C"},        // second byte 'c' of U+B620 stays
-      {949, "\xB0\xB0\xB0" "a", "\xB0\xB0\xB0" "a"},  // the run pairs up: "a" is a second byte
-      {949, "\xB0\xB0" "a", "\xB0\xB0" "A"},
-      {932, "\xB1" "a", "\xB1" "A"},                 // half-width katakana is one byte in 932
-      {949, "\xB1" "a", "\xB1" "a"},                 // ...and a lead byte in 949
-      {65001, "\xC3\xA9" "e", "\xC3\xA9" "E"},       // UTF-8: only ASCII letters
+      {949,
+       "\x8C\x63"
+       "c",
+       "\x8C\x63"
+       "C"},  // second byte 'c' of U+B620 stays
+      {949,
+       "\xB0\xB0\xB0"
+       "a",
+       "\xB0\xB0\xB0"
+       "a"},  // the run pairs up: "a" is a second byte
+      {949,
+       "\xB0\xB0"
+       "a",
+       "\xB0\xB0"
+       "A"},
+      {932,
+       "\xB1"
+       "a",
+       "\xB1"
+       "A"},  // half-width katakana is one byte in 932
+      {949,
+       "\xB1"
+       "a",
+       "\xB1"
+       "a"},  // ...and a lead byte in 949
+      {65001,
+       "\xC3\xA9"
+       "e",
+       "\xC3\xA9"
+       "E"},  // UTF-8: only ASCII letters
       {1252, "\xE9t\xE9", "\xC9T\xC9"},
       {949, std::string("a\0b", 3), std::string("A\0B", 3)},
       {949, "", ""},
@@ -243,14 +269,14 @@ TEST_F(CodePageTest, AnsiAndUtf8Conversions) {
     std::string utf8;
   };
   const Row rows[] = {
-      {949, "\xB0\xA1", "\xEA\xB0\x80"},                       // U+AC00
-      {949, "\x8C\x63", "\xEB\x98\xA0"},                       // U+B620: CP949, not in EUC-KR
+      {949, "\xB0\xA1", "\xEA\xB0\x80"},  // U+AC00
+      {949, "\x8C\x63", "\xEB\x98\xA0"},  // U+B620: CP949, not in EUC-KR
       {949, "a\xB0\xA1z", "a\xEA\xB0\x80z"},
       {949, std::string("a\0b", 3), std::string("a\0b", 3)},  // zero bytes convert too
-      {932, "\x82\xA0", "\xE3\x81\x82"},                       // U+3042
-      {936, "\xD6\xD0", "\xE4\xB8\xAD"},                       // U+4E2D
+      {932, "\x82\xA0", "\xE3\x81\x82"},                      // U+3042
+      {936, "\xD6\xD0", "\xE4\xB8\xAD"},                      // U+4E2D
       {950, "\xA4\xA4", "\xE4\xB8\xAD"},
-      {1252, "\xE9\x80", "\xC3\xA9\xE2\x82\xAC"},              // e acute, euro sign
+      {1252, "\xE9\x80", "\xC3\xA9\xE2\x82\xAC"},  // e acute, euro sign
       {949, "", ""},
   };
   for (const Row& row : rows) {
@@ -269,14 +295,20 @@ TEST_F(CodePageTest, WhatCannotConvertBecomesAQuestionMark) {
     std::string expected;
   };
   const Row rows[] = {
-      {949, false, "x\xF0\x9F\x98\x80y", "x?y"},      // an emoji: one "?" for the whole character
-      {949, false, "x\xFFy", "x?y"},                  // not UTF-8 at all
-      {949, false, "x\xEA\xB0", "x?"},                // cut inside a character
+      {949, false, "x\xF0\x9F\x98\x80y", "x?y"},  // an emoji: one "?" for the whole character
+      {949, false, "x\xFFy", "x?y"},              // not UTF-8 at all
+      {949, false, "x\xEA\xB0", "x?"},            // cut inside a character
       {1252, false, "\xEA\xB0\x80", "?"},
-      {949, true, "x\xFF" "y", "x?y"},                // 0xFF is no character of CP949
-      {949, true, "x\xB0", "x?"},                     // a lead byte at the end
-      {1252, true, "a\x81" "b", "a?b"},               // 0x81 is unassigned in 1252
-      {949, true, "\xB0\x20", "? "},                  // a lead byte before a blank: only it goes
+      {949, true,
+       "x\xFF"
+       "y",
+       "x?y"},                     // 0xFF is no character of CP949
+      {949, true, "x\xB0", "x?"},  // a lead byte at the end
+      {1252, true,
+       "a\x81"
+       "b",
+       "a?b"},                        // 0x81 is unassigned in 1252
+      {949, true, "\xB0\x20", "? "},  // a lead byte before a blank: only it goes
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message() << "cp " << row.cp << " \"" << row.in << "\"");
@@ -323,11 +355,13 @@ TEST_F(CodePageTest, WideCharToMultiByteDefaultCharacter) {
     std::string expected;
   };
   const Row rows[] = {
-      {u"a\U0001F600b", nullptr, "a?b"},    // a surrogate pair is one character
+      {u"a\U0001F600b", nullptr, "a?b"},  // a surrogate pair is one character
       {u"a\U0001F600b", "#", "a#b"},
-      {u"a\xD800" u"b", nullptr, "a?b"},    // an unpaired high surrogate
-      {u"a\xDC00", nullptr, "a?"},          // an unpaired low surrogate at the end
-      {u"\u0E01", "*", "*"},                // Thai: not in 949
+      {u"a\xD800"
+       u"b",
+       nullptr, "a?b"},             // an unpaired high surrogate
+      {u"a\xDC00", nullptr, "a?"},  // an unpaired low surrogate at the end
+      {u"\u0E01", "*", "*"},        // Thai: not in 949
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.expected);
@@ -381,7 +415,8 @@ TEST_F(CodePageTest, ConversionsSurviveAFullOutputAndCloseTheirConverters) {
   CodePageCalls().closeConverter = CountingClose;
   CodePageCalls().convert = FourBytesAtATime;
   SetACP(949);
-  EXPECT_EQ(AnsiToUtf8("a\xB0\xA1\xFF" "b\xB0\xA1\xB0\xA1\xB0\xA1"),
+  EXPECT_EQ(AnsiToUtf8("a\xB0\xA1\xFF"
+                       "b\xB0\xA1\xB0\xA1\xB0\xA1"),
             "a\xEA\xB0\x80?b\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80");
   EXPECT_EQ(Utf8ToAnsi("a\xEA\xB0\x80\xF0\x9F\x98\x80"), "a\xB0\xA1?");
   char out[8];

@@ -82,7 +82,10 @@ const Row kRows[] = {
     {"$ 1", false, 0},
     {"1F", false, 0},  // hex digits need a prefix
     {"\xB1", false, 0},
-    {std::string("1\0" "2", 3), false, 0},
+    {std::string("1\0"
+                 "2",
+                 3),
+     false, 0},
     {std::string("12\0", 3), false, 0},
 };
 

@@ -61,7 +61,8 @@ class TempDir {
  public:
   TempDir() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwsl-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwsl-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) != nullptr) path_ = name.data();
@@ -247,14 +248,16 @@ struct ObjectList {
   std::vector<Marker> markers = std::vector<Marker>(6);
   TStringList list;
   ObjectList() {
-    for (std::size_t i = 0; i < markers.size(); ++i) list.AddObject(std::string(1, static_cast<char>('a' + i)), &markers[i]);
+    for (std::size_t i = 0; i < markers.size(); ++i)
+      list.AddObject(std::string(1, static_cast<char>('a' + i)), &markers[i]);
   }
   // The items' texts, each checked to carry the object it was added with.
   std::string Order() const {
     std::string order;
     for (std::int32_t i = 0; i < list.Count(); ++i) {
       std::string text = list[i];
-      EXPECT_EQ(list.Objects(i), &markers[static_cast<std::size_t>(text[0] - 'a')]) << "item " << text;
+      EXPECT_EQ(list.Objects(i), &markers[static_cast<std::size_t>(text[0] - 'a')])
+          << "item " << text;
       order += text;
     }
     return order;
@@ -286,7 +289,8 @@ TEST(StringListTest, MoveTakesTheItemWithItsObject) {
 }
 
 TEST(StringListTest, MoveOutsideTheListRaisesAndLosesNothing) {
-  const std::pair<std::int32_t, std::int32_t> bad[] = {{-1, 0}, {0, -1}, {6, 0}, {0, 6}, {2, 100}, {INT32_MIN, 1}};
+  const std::pair<std::int32_t, std::int32_t> bad[] = {{-1, 0}, {0, -1},  {6, 0},
+                                                       {0, 6},  {2, 100}, {INT32_MIN, 1}};
   for (auto [from, to] : bad) {
     SCOPED_TRACE(testing::Message() << from << " -> " << to);
     ObjectList fixture;
@@ -308,7 +312,8 @@ class RecordingStrings : public PlainStrings {
   int failAtMove = 0;  // 1-based; 0 never
   void Move(std::int32_t from, std::int32_t to) override {
     moves.emplace_back(from, to);
-    if (failAtMove != 0 && static_cast<int>(moves.size()) == failAtMove) throw EStringListError("refused");
+    if (failAtMove != 0 && static_cast<int>(moves.size()) == failAtMove)
+      throw EStringListError("refused");
     TStrings::Move(from, to);
   }
 
@@ -349,7 +354,8 @@ TEST(StringListTest, ReorderPutsTheItemsInTheOrderGiven) {
       // to the number of items before it that end up before it; all inside one batch.
       std::vector<std::pair<std::int32_t, std::int32_t>> expected;
       std::vector<std::int32_t> rank(n);
-      for (std::size_t k = 0; k < n; ++k) rank[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
+      for (std::size_t k = 0; k < n; ++k)
+        rank[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
       for (std::size_t i = 1; i < n; ++i) {
         std::int32_t place = 0;
         for (std::size_t j = 0; j < i; ++j) place += rank[j] < rank[i] ? 1 : 0;
@@ -493,10 +499,20 @@ TEST(StringListTest, EveryChangeNotifiesOnceOutsideABatch) {
       {"attach an object", [&m](TStringList& l) { l.Objects(0, &m); }, 1},
       {"Move", [](TStringList& l) { l.Move(0, 2); }, 1},
       {"Move to the same place", [](TStringList& l) { l.Move(1, 1); }, 0},
-      {"Reorder", [](TStringList& l) { l.Reorder({2, 0, 1}); }, 1},
+      {"Reorder",
+       [](TStringList& l) {
+         l.Reorder({2, 0, 1});
+       },
+       1},
       {"Text", [](TStringList& l) { l.Text("p\nq"); }, 1},
       {"Sorted", [](TStringList& l) { l.Sorted(true); }, 1},
-      {"reading", [](TStringList& l) { (void)l.Text(); (void)l[0]; (void)l.IndexOfName("a"); }, 0},
+      {"reading",
+       [](TStringList& l) {
+         (void)l.Text();
+         (void)l[0];
+         (void)l.IndexOfName("a");
+       },
+       0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -582,7 +598,8 @@ TEST(StringListTest, ASortedListKeepsItsOrderAndRefusesPlacesChosenByTheCaller) 
   EXPECT_EQ(list.Add("APPLE"), 2);  // after the items that compare equal
   EXPECT_EQ(list.Add("0"), 0);
   EXPECT_EQ(list.Add("zz"), 6);
-  EXPECT_EQ(Items(list), (std::vector<std::string>{"0", "Apple", "apple", "APPLE", "banana", "cherry", "zz"}));
+  EXPECT_EQ(Items(list),
+            (std::vector<std::string>{"0", "Apple", "apple", "APPLE", "banana", "cherry", "zz"}));
 
   const std::vector<std::string> before = Items(list);
   struct Refused {
@@ -596,8 +613,14 @@ TEST(StringListTest, ASortedListKeepsItsOrderAndRefusesPlacesChosenByTheCaller) 
       {"Insert", [&] { list.Insert(0, "a"); }},
       {"InsertObject", [&] { list.InsertObject(7, "a", &first); }},
       {"replace a text", [&] { list.Strings(0, "x"); }},
-      {"Reorder", [&] { list.Reorder({6, 5, 4, 3, 2, 1, 0}); }},
-      {"Reorder to the same order", [&] { list.Reorder({0, 1, 2, 3, 4, 5, 6}); }},
+      {"Reorder",
+       [&] {
+         list.Reorder({6, 5, 4, 3, 2, 1, 0});
+       }},
+      {"Reorder to the same order",
+       [&] {
+         list.Reorder({0, 1, 2, 3, 4, 5, 6});
+       }},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.label);
@@ -627,7 +650,8 @@ TEST(StringListTest, ASortedListSortsWhatItReadsAndFollowsCaseSensitivity) {
   TStringList list;
   list.Sorted(true);
   list.Text("b\nB\na\nA\n_\n\xB0");
-  // Without regard to case: a and A equal (kept as read), '_' (0x5F) after the capitals' Z, 0xB0 last.
+  // Without regard to case: a and A equal (kept as read), '_' (0x5F) after the capitals' Z, 0xB0
+  // last.
   EXPECT_EQ(Items(list), (std::vector<std::string>{"a", "A", "b", "B", "_", "\xB0"}));
   list.CaseSensitive(true);  // sorts again: capitals first
   EXPECT_EQ(Items(list), (std::vector<std::string>{"A", "B", "_", "a", "b", "\xB0"}));

@@ -43,17 +43,17 @@ TEST_F(StringReplaceTest, ReplacementTable) {
     std::string expected;
   };
   const std::vector<Row> rows = {
-      {"aaa", "aa", "b", kAll, "ba"},              // left to right, no overlaps
-      {"aba", "a", "aa", kAll, "aabaa"},           // the replacement is not searched again
-      {"abcabc", "b", "", kAll, "acac"},           // an empty replacement deletes
-      {"abcabc", "b", "XY", kNone, "aXYcabc"},     // the first only
-      {"abc", "", "x", kAll, "abc"},               // an empty pattern changes nothing
+      {"aaa", "aa", "b", kAll, "ba"},           // left to right, no overlaps
+      {"aba", "a", "aa", kAll, "aabaa"},        // the replacement is not searched again
+      {"abcabc", "b", "", kAll, "acac"},        // an empty replacement deletes
+      {"abcabc", "b", "XY", kNone, "aXYcabc"},  // the first only
+      {"abc", "", "x", kAll, "abc"},            // an empty pattern changes nothing
       {"", "a", "x", kAll, ""},
       {"", "", "x", kAll, ""},
-      {"ab", "abc", "x", kAll, "ab"},              // a pattern longer than the source
+      {"ab", "abc", "x", kAll, "ab"},  // a pattern longer than the source
       {"abc", "abc", "", kAll, ""},
       {"xyz", "q", "r", kAll, "xyz"},
-      {"ABC abc", "abc", "x", kAll, "ABC x"},      // exact by default
+      {"ABC abc", "abc", "x", kAll, "ABC x"},  // exact by default
       {"ABC abc", "abc", "x", kAllCase, "x x"},
       {"aBc ABC", "abc", "x", kCase, "x ABC"},
       {"Hello World", "o w", "_", kAllCase, "Hell_orld"},  // kept bytes keep their case
@@ -65,8 +65,8 @@ TEST_F(StringReplaceTest, ReplacementTable) {
   for (unsigned cp : {949u, 65001u, 1252u, 932u}) {
     SetACP(cp);
     for (const Row& row : rows) {
-      SCOPED_TRACE(::testing::Message() << "cp " << cp << " \"" << row.source << "\" \""
-                                        << row.pattern << "\"");
+      SCOPED_TRACE(::testing::Message()
+                   << "cp " << cp << " \"" << row.source << "\" \"" << row.pattern << "\"");
       EXPECT_EQ(StringReplace(row.source, row.pattern, row.replacement, row.flags), row.expected);
     }
   }
@@ -80,24 +80,88 @@ TEST_F(StringReplaceTest, NoOccurrenceBeginsOnASecondByte) {
     std::string expected;
   };
   const std::vector<Row> rows = {
-      {949, "\xB0" "A", "A", kAll, "\xB0" "A"},                  // A is the second byte
-      {65001, "\xB0" "A", "A", kAll, "\xB0" "_"},                // no lead bytes in UTF-8
-      {1252, "\xB0" "A", "A", kAll, "\xB0" "_"},
-      {949, "\xB0\xB0" "A", "A", kAll, "\xB0\xB0" "_"},          // a whole character before
-      {949, "\xB0\xB0\xB0" "A", "A", kAll, "\xB0\xB0\xB0" "A"},  // the run pairs up to the A
+      {949,
+       "\xB0"
+       "A",
+       "A", kAll,
+       "\xB0"
+       "A"},  // A is the second byte
+      {65001,
+       "\xB0"
+       "A",
+       "A", kAll,
+       "\xB0"
+       "_"},  // no lead bytes in UTF-8
+      {1252,
+       "\xB0"
+       "A",
+       "A", kAll,
+       "\xB0"
+       "_"},
+      {949,
+       "\xB0\xB0"
+       "A",
+       "A", kAll,
+       "\xB0\xB0"
+       "_"},  // a whole character before
+      {949,
+       "\xB0\xB0\xB0"
+       "A",
+       "A", kAll,
+       "\xB0\xB0\xB0"
+       "A"},                                                            // the run pairs up to the A
       {949, "\xB0\xA1\xA1\xB0", "\xA1\xA1", kAll, "\xB0\xA1\xA1\xB0"},  // straddles two characters
-      {949, "\xB0\xA1\xA1\xB0", "\xA1\xB0", kAll, "\xB0\xA1_"},        // the second character
+      {949, "\xB0\xA1\xA1\xB0", "\xA1\xB0", kAll, "\xB0\xA1_"},         // the second character
       {949, "\xB0\xA1\xA1\xB0", "\xA1", kAll, "\xB0\xA1_\xB0"},  // only the first byte of a pair
-      {949, "A\xB0" "AA", "A", kAll, "_\xB0" "A_"},
-      {949, "\x8C\x63" "c", "c", kAllCase, "\x8C\x63" "_"},       // U+B620's second byte is 'c'
-      {949, "\x8C\x63" "C", "c", kAllCase, "\x8C\x63" "_"},
-      {949, "\x8C\x63" "c", "C", kAllCase, "\x8C\x63" "_"},
-      {932, "\xB1" "A", "A", kAll, "\xB1" "_"},                  // 0xB1 is one byte in 932
-      {949, "\xB1" "A", "A", kAll, "\xB1" "A"},
-      {932, "\x82" "A" "A", "A", kAll, "\x82" "A_"},
-      {949, "\xB0", "\xB0", kAll, "_"},                          // a lone lead byte at the end
-      {949, "\xB0\xA1", "\xB0", kAll, "_\xA1"},                  // an occurrence may end on a lead byte
-      {949, "\xB0\xA1" "B\xB0\xA1", "\xB0\xA1", kNone, "_B\xB0\xA1"},
+      {949,
+       "A\xB0"
+       "AA",
+       "A", kAll,
+       "_\xB0"
+       "A_"},
+      {949,
+       "\x8C\x63"
+       "c",
+       "c", kAllCase,
+       "\x8C\x63"
+       "_"},  // U+B620's second byte is 'c'
+      {949,
+       "\x8C\x63"
+       "C",
+       "c", kAllCase,
+       "\x8C\x63"
+       "_"},
+      {949,
+       "\x8C\x63"
+       "c",
+       "C", kAllCase,
+       "\x8C\x63"
+       "_"},
+      {932,
+       "\xB1"
+       "A",
+       "A", kAll,
+       "\xB1"
+       "_"},  // 0xB1 is one byte in 932
+      {949,
+       "\xB1"
+       "A",
+       "A", kAll,
+       "\xB1"
+       "A"},
+      {932,
+       "\x82"
+       "A"
+       "A",
+       "A", kAll,
+       "\x82"
+       "A_"},
+      {949, "\xB0", "\xB0", kAll, "_"},          // a lone lead byte at the end
+      {949, "\xB0\xA1", "\xB0", kAll, "_\xA1"},  // an occurrence may end on a lead byte
+      {949,
+       "\xB0\xA1"
+       "B\xB0\xA1",
+       "\xB0\xA1", kNone, "_B\xB0\xA1"},
       {949, std::string("\xB0\0A", 3), "A", kAll, std::string("\xB0\0_", 3)},
       {949, std::string("\xB0\0A", 3), std::string("\0", 1), kAll, std::string("\xB0\0A", 3)},
   };

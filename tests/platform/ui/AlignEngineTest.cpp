@@ -39,25 +39,28 @@ AlignChild Anchored(TAnchors anchors, TRect bounds, TSize parent) {
 TEST(AlignEngine, TopStackWithMarginsGivesTheButtonColumn) {
   // A 185 x 174 panel with a one-pixel bevel; five buttons 25 high, the first with top margin 11,
   // handed over in an order other than their tops.
-  std::vector<AlignChild> kids = {
-      Aligned(alTop, {0, 60, 10, 25}), Aligned(alTop, {0, 0, 10, 25}, true, {3, 11, 3, 3}),
-      Aligned(alTop, {0, 90, 10, 25}), Aligned(alTop, {0, 30, 10, 25}), Aligned(alTop, {0, 120, 10, 25})};
+  std::vector<AlignChild> kids = {Aligned(alTop, {0, 60, 10, 25}),
+                                  Aligned(alTop, {0, 0, 10, 25}, true, {3, 11, 3, 3}),
+                                  Aligned(alTop, {0, 90, 10, 25}), Aligned(alTop, {0, 30, 10, 25}),
+                                  Aligned(alTop, {0, 120, 10, 25})};
   auto placed = AlignControls({185, 174}, {1, 1, 183, 172}, kids);
-  std::vector<TRect> expected = {{4, 74, 177, 25}, {4, 12, 177, 25}, {4, 105, 177, 25},
-                                 {4, 43, 177, 25}, {4, 136, 177, 25}};
+  std::vector<TRect> expected = {
+      {4, 74, 177, 25}, {4, 12, 177, 25}, {4, 105, 177, 25}, {4, 43, 177, 25}, {4, 136, 177, 25}};
   EXPECT_EQ(placed, expected);
 }
 
 TEST(AlignEngine, LeftThenClientFillTheRest) {
   // The group box: a left column with margins, then a client panel without.
-  std::vector<AlignChild> kids = {Aligned(alLeft, {0, 0, 185, 10}), Aligned(alClient, {0, 0, 1, 1}, false)};
+  std::vector<AlignChild> kids = {Aligned(alLeft, {0, 0, 185, 10}),
+                                  Aligned(alClient, {0, 0, 1, 1}, false)};
   auto placed = AlignControls({311, 182}, {1, 1, 309, 180}, kids);
   EXPECT_EQ(placed[0], (TRect{4, 4, 185, 174}));
   EXPECT_EQ(placed[1], (TRect{192, 1, 118, 180}));
 }
 
 TEST(AlignEngine, BottomAndRightStackFromTheirEdges) {
-  std::vector<AlignChild> kids = {Aligned(alBottom, {0, 0, 0, 20}, false), Aligned(alRight, {0, 0, 30, 0}, false),
+  std::vector<AlignChild> kids = {Aligned(alBottom, {0, 0, 0, 20}, false),
+                                  Aligned(alRight, {0, 0, 30, 0}, false),
                                   Aligned(alClient, {0, 0, 0, 0}, false)};
   auto placed = AlignControls({100, 80}, {0, 0, 100, 80}, kids);
   EXPECT_EQ(placed[0], (TRect{0, 60, 100, 20}));
@@ -94,16 +97,37 @@ TEST(AlignEngine, AnchorsKeepTheirEdgesOnResize) {
     TRect expected;
   };
   const Row rows[] = {
-      {"close button, right and bottom", akRight | akBottom, {256, 198, 60, 25}, {500, 300}, {427, 269, 60, 25}},
-      {"close button shrinking", akRight | akBottom, {256, 198, 60, 25}, {300, 200}, {227, 169, 60, 25}},
-      {"home link, left right bottom", akLeft | akRight | akBottom, {13, 202, 144, 15}, {500, 300}, {13, 273, 315, 15}},
-      {"status label, left and top", akLeft | akTop, {196, 202, 42, 15}, {500, 300}, {196, 202, 42, 15}},
+      {"close button, right and bottom",
+       akRight | akBottom,
+       {256, 198, 60, 25},
+       {500, 300},
+       {427, 269, 60, 25}},
+      {"close button shrinking",
+       akRight | akBottom,
+       {256, 198, 60, 25},
+       {300, 200},
+       {227, 169, 60, 25}},
+      {"home link, left right bottom",
+       akLeft | akRight | akBottom,
+       {13, 202, 144, 15},
+       {500, 300},
+       {13, 273, 315, 15}},
+      {"status label, left and top",
+       akLeft | akTop,
+       {196, 202, 42, 15},
+       {500, 300},
+       {196, 202, 42, 15}},
       {"all four edges", kAllAnchors, {10, 10, 100, 50}, {500, 300}, {10, 10, 271, 121}},
-      {"no anchors keep the centre in proportion", 0, {100, 50, 40, 20}, {658, 458}, {220, 110, 40, 20}},
+      {"no anchors keep the centre in proportion",
+       0,
+       {100, 50, 40, 20},
+       {658, 458},
+       {220, 110, 40, 20}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    auto placed = AlignControls(row.to, {0, 0, row.to.width, row.to.height}, {Anchored(row.anchors, row.before, {329, 229})});
+    auto placed = AlignControls(row.to, {0, 0, row.to.width, row.to.height},
+                                {Anchored(row.anchors, row.before, {329, 229})});
     EXPECT_EQ(placed[0], row.expected);
   }
 }

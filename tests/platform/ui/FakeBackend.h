@@ -50,7 +50,9 @@ struct FakePeer : kwui::ControlPeer {
     return TSize{width, 14 * lines};
   }
   void RepaintNow() override { ++repaints; }
-  TRect Frame() override { return TRect{bounds.left, bounds.top, bounds.width + 10, bounds.height + 30}; }
+  TRect Frame() override {
+    return TRect{bounds.left, bounds.top, bounds.width + 10, bounds.height + 30};
+  }
 };
 
 struct FakeTimer : kwui::TimerPeer {
@@ -76,7 +78,8 @@ struct FakeBackend : kwui::Backend {
   int quits = 0;
   std::string skin = "none";
 
-  std::unique_ptr<kwui::ControlPeer> CreateControl(kwui::PeerKind kind, kwui::ControlSink& sink) override {
+  std::unique_ptr<kwui::ControlPeer> CreateControl(kwui::PeerKind kind,
+                                                   kwui::ControlSink& sink) override {
     auto p = std::make_unique<FakePeer>(kind, sink);
     peers.push_back(p.get());
     return p;

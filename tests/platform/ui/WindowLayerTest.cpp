@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "FakeBackend.h"
-#include "tests/support/ScopedApplication.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/SkinCtrls.h"
 #include "platform/ui/SkinManager.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/support/ScopedApplication.h"
 
 namespace {
 
@@ -57,7 +57,9 @@ TEST(WindowLayer, UpdateWindowRefusesNullAndStaleHandles) {
 TEST(WindowLayer, OwnerDeletesItsComponentsLastFirst) {
   std::vector<std::string> order;
   struct Probe : TComponent {
-    Probe(TComponent* o, std::string n, std::vector<std::string>& log) : TComponent(o), log_(log) { SetName(n); }
+    Probe(TComponent* o, std::string n, std::vector<std::string>& log) : TComponent(o), log_(log) {
+      SetName(n);
+    }
     ~Probe() override { log_.push_back(Name()); }
     std::vector<std::string>& log_;
   };
@@ -223,7 +225,8 @@ TEST(WindowLayer, ClosingTheMainFormEndsTheApplicationUnlessRefused) {
     TCloseAction action;
     bool terminated;
   };
-  for (Row row : {Row{"default", caHide, true}, Row{"refused", caNone, false}, Row{"free", caFree, true}}) {
+  for (Row row :
+       {Row{"default", caHide, true}, Row{"refused", caNone, false}, Row{"free", caFree, true}}) {
     SCOPED_TRACE(row.what);
     ScopedApplication scope;
     kwtest::ScopedFakeBackend fake;
