@@ -40,6 +40,7 @@ struct WindowState {
   std::string skinSection;
   bool hasGlyph = false;    // a button whose glyph resource was found and decoded
   bool takesFocus = false;  // reachable with the Tab key
+  bool focused = false;     // has the keyboard focus now
   bool linkCursor = false;  // the hand shows while the pointer is over it
   std::string windowTitle;  // a form's caption (the task bar shows the same)
   bool minimizeButton = false;

@@ -98,6 +98,7 @@ WindowState Inspect(const ControlPeer* peer) {
   s.hasGlyph = Win32Backend::Current() != nullptr &&
                Win32Backend::Current()->Glyphs().Get(p->GlyphName(), dpi) != nullptr;
   s.takesFocus = (style & WS_TABSTOP) != 0 && s.enabled;
+  s.focused = GetFocus() == w;
   return s;
 }
 

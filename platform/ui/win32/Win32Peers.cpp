@@ -317,6 +317,12 @@ void Win32ControlPeer::Release(bool click) {
   if (wasPressed && click) sink_->PeerClicked();
 }
 
+void Win32ControlPeer::FocusFirst() {
+  HWND target = lastFocus_ != nullptr && IsChild(window_, lastFocus_) ? lastFocus_ : nullptr;
+  if (target == nullptr) target = GetNextDlgTabItem(window_, nullptr, FALSE);
+  if (target != nullptr && target != window_ && IsWindowEnabled(target)) SetFocus(target);
+}
+
 void Win32ControlPeer::ReportFormSize() {
   RECT client{};
   GetClientRect(window_, &client);
@@ -355,6 +361,17 @@ LRESULT Win32ControlPeer::HandleForm(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SHOWWINDOW:
       if (wParam) sink_->PeerFrameChanged(Frame());
       break;
+    case WM_ACTIVATE:
+      // As a dialog does: the focus leaves with the form and comes back to where it was, or to
+      // the first control that takes it.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        lastFocus_ = focus != nullptr && IsChild(window_, focus) ? focus : nullptr;
+      } else {
+        FocusFirst();
+      }
+      return 0;
+    case WM_SETFOCUS: FocusFirst(); return 0;
     case WM_SETFONT: windowFont_ = reinterpret_cast<HFONT>(wParam); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(windowFont_);
     case WM_PAINT: {

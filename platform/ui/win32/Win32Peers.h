@@ -91,7 +91,8 @@ class Win32ControlPeer final : public ControlPeer {
   TBorderIcons borderIcons_ = 0;
   bool hot_ = false;
   bool pressed_ = false;
-  bool applying_ = false;  // the peer itself is moving or sizing its window: report nothing
+  bool applying_ = false;     // the peer itself is moving or sizing its window: report nothing
+  HWND lastFocus_ = nullptr;  // a form's control that had the focus when it was deactivated
 
   void CreateWindowFor(HWND parent);
   void ApplyBounds();
@@ -101,6 +102,8 @@ class Win32ControlPeer final : public ControlPeer {
   bool TakesClicks() const;
   bool IsButton() const { return kind_ == PeerKind::kSpeedButton || kind_ == PeerKind::kButton; }
   void ReportFormSize();
+  // A form's focus on activation: back to where it was, or the first control that takes it.
+  void FocusFirst();
   void Press();
   void Release(bool click);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);

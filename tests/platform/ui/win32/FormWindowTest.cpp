@@ -138,6 +138,7 @@ TEST_F(FormWindowTest, WindowsFollowTheLayoutTable) {
     EXPECT_FALSE(win::Inspect(b).takesFocus);
   }
   EXPECT_TRUE(win::Inspect(f->btnClose).takesFocus);
+  EXPECT_TRUE(win::Inspect(f->btnClose).focused);  // the first control that takes the focus
   EXPECT_TRUE(f->sSkinManager->SkinApplied());
 }
 
