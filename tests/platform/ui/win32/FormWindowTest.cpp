@@ -15,11 +15,13 @@
 #include "kwlib/Kwhash.h"
 #include "kwlib/text/Numbers.h"
 #include "platform/ui/win32/Win32Inspect.h"
+#include "tests/platform/ui/win32/KoreanFaces.h"
 #include "tests/support/ScopedApplication.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using kwtest::IsKoreanFace;
 using kwtest::PumpUntil;
 namespace win = kwui::win32;
 
@@ -40,11 +42,6 @@ LANGID TestLanguage() { return gLanguage; }
 // A provider table whose buttons write under a key of the tests' own.
 const char kTestTable[] =
     "google.key={8F3A0C51-6B2E-4D7A-9C14-0B5E2D7F6A31}\ngoogle.DisplayName=Window test\n";
-
-bool IsKoreanFace(const std::string& face) {
-  return face == "NanumGothic" || face == "나눔고딕" || face == "Noto Sans CJK KR" ||
-         face == "Malgun Gothic" || face == "맑은 고딕";
-}
 
 class FormWindowTest : public testing::Test {
  protected:

@@ -18,21 +18,18 @@
 #include "platform/ui/SkinCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/win32/Win32Inspect.h"
+#include "tests/platform/ui/win32/KoreanFaces.h"
 #include "tests/support/ScopedApplication.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using kwtest::IsKoreanFace;
 using kwtest::PumpUntil;
 using kwtest::ScopedApplication;
 namespace win = kwui::win32;
 
 const char kKorean[] = "등록Ok! 원하는 검색공급자를 클릭하여 추가할 수 있습니다.";
-
-bool IsKoreanFace(const std::string& face) {
-  return face == "NanumGothic" || face == "나눔고딕" || face == "Noto Sans CJK KR" ||
-         face == "Malgun Gothic" || face == "맑은 고딕";
-}
 
 TEST(Win32Backend, WindowsMirrorTheControls) {
   TForm form(nullptr);
