@@ -48,6 +48,9 @@ class ControlSink {
   virtual void PeerCloseRequested() = 0;
   // The peer has painted itself (forms report this; a back end may report it once).
   virtual void PeerPainted() = 0;
+  // Whether a click on the control would do something now (it has a click handler and takes
+  // clicks): a back end shows the link cursor over a label that answers true.
+  virtual bool PeerClickable() = 0;
 
  protected:
   ~ControlSink() = default;

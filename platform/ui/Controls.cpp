@@ -216,6 +216,7 @@ void TControl::PeerClientResized(int, int) {}
 void TControl::PeerFrameChanged(const TRect&) {}
 void TControl::PeerCloseRequested() {}
 void TControl::PeerPainted() {}
+bool TControl::PeerClickable() { return OnClick && ShowingInParents(); }
 
 // ---- TWinControl ----
 

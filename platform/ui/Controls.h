@@ -108,6 +108,7 @@ class TControl : public TComponent, protected kwui::ControlSink {
   void PeerFrameChanged(const TRect& frame) override;
   void PeerCloseRequested() override;
   void PeerPainted() override;
+  bool PeerClickable() override;
 
   // Hooks for derived classes.
   virtual void CaptionChanged() {}

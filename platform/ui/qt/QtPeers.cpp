@@ -3,6 +3,7 @@
 #include "platform/ui/qt/QtPeers.h"
 
 #include <QCloseEvent>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
@@ -96,6 +97,11 @@ class LabelWidget final : public QLabel, public SinkHolder {
     pressed_ = false;
     QLabel::mouseReleaseEvent(event);
     if (click && sink) sink->PeerClicked();
+  }
+  void enterEvent(QEnterEvent* event) override {
+    // A label that does something when clicked is a link: the hand shows over it.
+    setCursor(sink && sink->PeerClickable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QLabel::enterEvent(event);
   }
 
  private:

@@ -1,0 +1,19 @@
+// The Windows side of the inspection helper: the same operations on a control's peer. Only
+// Win32Inspect.cpp includes it; no Windows header here.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/win32/Win32Inspect.h"
+
+namespace kwui::win32::native {
+
+WindowState Inspect(const ControlPeer* peer);
+bool SimulateClick(ControlPeer* peer);
+bool SimulateCloseBox(ControlPeer* peer);
+bool SimulateResize(ControlPeer* peer, int clientWidth, int clientHeight);
+bool RendersAllGlyphs(const ControlPeer* peer);
+bool GrabToBmp(const ControlPeer* peer, const std::string& path);
+
+}  // namespace kwui::win32::native

@@ -1,0 +1,138 @@
+// The windows behind the layer's controls and the window timer behind TTimer. Only files in
+// this folder include it.
+//
+// A form is a top-level window of the class KwuiForm; panels, speed buttons, buttons and labels
+// are owner-drawn child windows of the class KwuiControl, painted in the skin's colours (see
+// Win32Skin.h); the memo is a multi-line EDIT control. Every window gets its font with
+// WM_SETFONT and answers WM_GETFONT. A control made before it has a parent sits in the back
+// end's hidden park window. The peer keeps the layer's values (96 dots per inch) and scales
+// them to its window's dots per inch when it applies them.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/win32/Win32Fonts.h"
+
+namespace kwui::win32 {
+
+class Win32Backend;
+
+class Win32ControlPeer final : public ControlPeer {
+ public:
+  Win32ControlPeer(Win32Backend& backend, PeerKind kind, ControlSink& sink);
+  ~Win32ControlPeer() override;
+
+  void SetParent(ControlPeer* parent) override;
+  void SetBounds(const TRect& bounds) override;
+  void SetText(const std::string& text) override;
+  void SetVisible(bool visible) override;
+  void SetEnabled(bool enabled) override;
+  void SetFont(const FontSpec& font) override;
+  void SetColor(TColor color) override;
+  void SetSkinSection(const std::string& section) override;
+  void SetWordWrap(bool wrap) override;
+  void SetTextLayout(TTextLayout layout) override;
+  void SetBevel(TBevelCut outer) override;
+  void SetGlyph(const std::string& resource) override;
+  void SetTabStop(bool tabStop) override;
+  void SetTabAfter(ControlPeer* previous) override;
+  void SetBorderIcons(TBorderIcons icons) override;
+  TSize TextExtent(const std::string& text, bool wrap, int width) override;
+  void RepaintNow() override;
+  TRect Frame() override;
+
+  HWND Window() const { return window_; }
+  PeerKind Kind() const { return kind_; }
+  const std::string& SkinSection() const { return section_; }
+  const std::string& GlyphName() const { return glyph_; }
+  bool WordWrap() const { return wrap_; }
+  // The font the layer asked for, as resolved (null before the first SetFont).
+  const ResolvedFont* Font() const { return font_; }
+  // The colour the control is filled with (labels: their parent's).
+  COLORREF Background() const;
+  int Dpi() const;
+  // The user's pointer is over the control / holds it pressed (buttons).
+  bool Hot() const { return hot_; }
+  bool Pressed() const { return pressed_; }
+
+  // Applies bounds and font again at the window's present dots per inch (after it moved to a
+  // monitor of another density).
+  void ApplyDpi();
+  // Paints the control into dc (a buffer of its client size).
+  void Paint(HDC dc, const RECT& client);
+
+  // The peer of a window of this back end, or null.
+  static Win32ControlPeer* FromWindow(HWND window);
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  Win32Backend* backend_;
+  PeerKind kind_;
+  ControlSink* sink_;
+  HWND window_ = nullptr;
+  Win32ControlPeer* parent_ = nullptr;
+  TRect bounds_;
+  std::wstring text_;
+  bool visible_ = true;
+  bool fontSet_ = false;
+  FontSpec spec_;
+  const ResolvedFont* font_ = nullptr;
+  HFONT windowFont_ = nullptr;  // what WM_SETFONT set last
+  TColor color_ = clDefault;
+  std::string section_;
+  bool wrap_ = false;
+  TTextLayout layout_ = tlTop;
+  TBevelCut bevel_ = bvRaised;
+  std::string glyph_;
+  TBorderIcons borderIcons_ = 0;
+  bool hot_ = false;
+  bool pressed_ = false;
+  bool applying_ = false;     // the peer itself is moving or sizing its window: report nothing
+  HWND lastFocus_ = nullptr;  // a form's control that had the focus when it was deactivated
+
+  void CreateWindowFor(HWND parent);
+  void ApplyBounds();
+  void ApplyFont();
+  void ApplyFormStyle();
+  DWORD FormStyle() const;
+  bool TakesClicks() const;
+  bool IsButton() const { return kind_ == PeerKind::kSpeedButton || kind_ == PeerKind::kButton; }
+  void ReportFormSize();
+  // A form's focus on activation: back to where it was, or the first control that takes it.
+  void FocusFirst();
+  void Press();
+  void Release(bool click);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleForm(UINT message, WPARAM wParam, LPARAM lParam);
+  void PaintPanel(HDC dc, const RECT& r);
+  void PaintButton(HDC dc, const RECT& r);
+  void PaintLabel(HDC dc, const RECT& r);
+  COLORREF TextColor(COLORREF fallback) const;
+};
+
+class Win32TimerPeer final : public TimerPeer {
+ public:
+  Win32TimerPeer(Win32Backend& backend, TimerSink& sink);
+  ~Win32TimerPeer() override;
+  void Start(int interval) override;
+  void Stop() override;
+
+  // WM_TIMER for this timer: an event that came early (the system's timer granularity) waits
+  // for the rest; on time, the timer fires and runs again for a full interval.
+  void Elapsed();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Win32Backend* backend_;
+  TimerSink* sink_;
+  UINT_PTR id_;
+  int interval_ = 0;
+  bool running_ = false;
+  Clock::time_point due_;
+};
+
+}  // namespace kwui::win32
