@@ -4,7 +4,7 @@
 # folder says.
 #   cmake -DKW_BUILD_DIR=... -DKW_PREFIX=... -DKW_APP_ID=... -DKW_DESKTOP_FILE_VALIDATE=...
 #         -DKW_APPSTREAMCLI=... -P InstalledProgramCheck.cmake
-include("${CMAKE_CURRENT_LIST_DIR}/../consumer_installed/Install.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/KwInstallComponent.cmake")
 
 set(problems "")
 foreach(file bin/quorvel share/quorvel/help.html share/applications/${KW_APP_ID}.desktop

@@ -1,5 +1,5 @@
-# Test step: installs one component of the build into an empty folder.
-#   cmake -DKW_BUILD_DIR=<build> -DKW_PREFIX=<folder> -DKW_COMPONENT=<name> -P Install.cmake
+# Test step: installs one component of a build into an empty folder.
+#   cmake -DKW_BUILD_DIR=<build> -DKW_PREFIX=<folder> -DKW_COMPONENT=<name> -P KwInstallComponent.cmake
 file(REMOVE_RECURSE "${KW_PREFIX}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" --install "${KW_BUILD_DIR}" --prefix "${KW_PREFIX}"
