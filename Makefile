@@ -1,27 +1,33 @@
 # The two commands: `make run` builds and starts the program, `make test` builds and runs every
-# test. Both install what is missing first (scripts/install-deps).
-BUILD_DIR ?= build
-CMAKE_FLAGS ?=
+# test. Both install what is missing first (scripts/install-deps). The builds are the presets of
+# CMakePresets.json, each in build/<preset>: `make test` uses dev, `make run` and `make package`
+# use release.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build bench clean
+.PHONY: run test package bench clean
 
 run:
 	scripts/install-deps run
-	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) --target quorvel
-	$(BUILD_DIR)/app/quorvel
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target quorvel
+	build/release/app/quorvel
 
 test:
 	scripts/install-deps test
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DKW_BUILD_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS)
+
+# The Debian package of the program: build/release/packages/quorvel_<version>_<arch>.deb
+package:
+	scripts/install-deps run package
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target package
 
 bench:
-	scripts/install-deps bench
-	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_BENCH=ON -DKW_BUILD_TESTS=OFF
-	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
+	scripts/install-deps run bench
+	cmake --preset release -B build/bench -DKW_BUILD_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-san
+	rm -rf build

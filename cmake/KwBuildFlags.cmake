@@ -1,5 +1,6 @@
 # Warning and sanitizer settings, kept on interface targets that every kw target links privately
-# (never in global flags, so a project that adds this one as a subdirectory keeps its own).
+# (never in global flags, so a project that adds this one as a subdirectory keeps its own). They
+# are build-tree settings only: an installed library carries none of them to its users.
 
 add_library(kw_warnings INTERFACE)
 target_compile_options(kw_warnings INTERFACE
@@ -22,5 +23,6 @@ endif()
 
 # kw_target_defaults(<target>): the project's warnings and sanitizers for one target.
 function(kw_target_defaults target)
-  target_link_libraries(${target} PRIVATE kw_warnings kw_sanitize)
+  target_link_libraries(${target} PRIVATE
+    $<BUILD_INTERFACE:kw_warnings> $<BUILD_INTERFACE:kw_sanitize>)
 endfunction()

@@ -88,8 +88,6 @@ class TForm : public TWinControl {
   bool placed_ = false;
   bool destroyed_ = false;
   bool painted_ = false;
-
-  void PushBounds();
 };
 
 class TApplication : public TComponent {

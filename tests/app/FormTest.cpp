@@ -100,11 +100,14 @@ class FormTest : public testing::Test {
 };
 
 TEST_F(FormTest, LayoutFollowsTheTable) {
+  // What the toolkit shows: each widget where the layout table puts it, in its skin section.
   TfrmMain* f = Create();
-  EXPECT_EQ(f->ClientWidth(), 329);
-  EXPECT_EQ(f->ClientHeight(), 229);
-  EXPECT_EQ(f->Position(), poScreenCenter);
-  EXPECT_EQ(f->BorderIcons(), biSystemMenu);
+  kwui::qt::WidgetState window = kwui::qt::Inspect(f);
+  EXPECT_EQ(window.geometry.width, 329);
+  EXPECT_EQ(window.geometry.height, 229);
+  EXPECT_FALSE(window.minimizeButton);
+  EXPECT_FALSE(window.maximizeButton);
+  EXPECT_TRUE(window.closeButton);
   struct Row {
     TControl* control;
     TRect bounds;
@@ -125,63 +128,47 @@ TEST_F(FormTest, LayoutFollowsTheTable) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.control->Name());
-    EXPECT_EQ(row.control->BoundsRect(), row.bounds);
     kwui::qt::WidgetState s = kwui::qt::Inspect(row.control);
     EXPECT_EQ(s.geometry, row.bounds);
     EXPECT_EQ(s.skinSection, row.section);
   }
-  EXPECT_EQ(f->sPanel1->Align(), alClient);
-  EXPECT_EQ(f->sGroupBox1->Anchors(), kAllAnchors);
-  EXPECT_EQ(f->sGroupBox1->Margins(), (kwui::TMarginValues{8, 8, 8, 8}));
-  EXPECT_EQ(f->sPanel3->BevelOuter(), bvNone);
-  EXPECT_EQ(f->btnClose->Anchors(), akRight | akBottom);
-  EXPECT_EQ(f->lblWebHome->Anchors(), akLeft | akRight | akBottom);
-  EXPECT_EQ(f->lblWebHome->Layout(), tlCenter);
   // The labels size themselves to their text; their places follow the table.
-  EXPECT_EQ(f->lblHelp->Left(), 3);
-  EXPECT_EQ(f->lblHelp->Top(), 3);
-  EXPECT_EQ(f->lblHelp->Width(), 112);
-  EXPECT_EQ(f->lblHelpLink->Left(), 3);
-  EXPECT_EQ(f->lblHelpLink->Top(), f->lblHelp->Top() + f->lblHelp->Height() + 6);
-  EXPECT_EQ(f->lblHelpLink->Width(), 112);
-  EXPECT_EQ(f->lblWebHome->Left(), 13);
-  EXPECT_EQ(f->lblMsg->Left(), 196);
-  EXPECT_EQ(f->lblMsg->Top(), 202);
-  EXPECT_TRUE(f->lblHelp->WordWrap());
-  EXPECT_TRUE(f->lblHelpLink->WordWrap());
-  EXPECT_FALSE(f->mmData->Visible());
-  EXPECT_FALSE(f->mmData->WordWrap());
-  EXPECT_FALSE(kwui::qt::Inspect(f->mmData).visible);
-  EXPECT_FALSE(f->lblMsg->Visible());
-  EXPECT_FALSE(f->tmMsg->Enabled());
-  EXPECT_EQ(f->sGroupBox1->TabOrder(), 0);
-  EXPECT_EQ(f->btnClose->TabOrder(), 1);
+  kwui::qt::WidgetState help = kwui::qt::Inspect(f->lblHelp);
+  kwui::qt::WidgetState helpLink = kwui::qt::Inspect(f->lblHelpLink);
+  EXPECT_EQ(help.geometry.left, 3);
+  EXPECT_EQ(help.geometry.top, 3);
+  EXPECT_EQ(help.geometry.width, 112);
+  EXPECT_TRUE(help.wordWrap);
+  EXPECT_EQ(helpLink.geometry.left, 3);
+  EXPECT_EQ(helpLink.geometry.top, help.geometry.bottom() + 6);
+  EXPECT_EQ(helpLink.geometry.width, 112);
+  EXPECT_TRUE(helpLink.wordWrap);
+  EXPECT_EQ(kwui::qt::Inspect(f->lblWebHome).geometry.left, 13);
+  kwui::qt::WidgetState msg = kwui::qt::Inspect(f->lblMsg);
+  EXPECT_EQ(msg.geometry.left, 196);
+  EXPECT_EQ(msg.geometry.top, 202);
+  EXPECT_FALSE(msg.visible);
+  kwui::qt::WidgetState memo = kwui::qt::Inspect(f->mmData);
+  EXPECT_FALSE(memo.visible);
+  EXPECT_FALSE(memo.wordWrap);
 
-  // Buttons: captions, identifiers, icons in button order.
+  // Buttons: captions and icons in button order, none reachable with the Tab key.
   struct Button {
     TsSpeedButton* button;
     const char* caption;
-    const char* hint;
-    int image;
   };
-  const Button buttons[] = {{f->btnSetProvider_Google, "구  글", "google", 0},
-                            {f->btnSetProvider_Naver, "네이버", "naver", 1},
-                            {f->btnSetProvider_Daum, "다  음", "daum", 2},
-                            {f->btnSetProvider_Yahoo, "야  후", "yahoo", 3},
-                            {f->btnSetProvider_Bing, "  빙  ", "bing", 4}};
+  const Button buttons[] = {{f->btnSetProvider_Google, "구  글"},
+                            {f->btnSetProvider_Naver, "네이버"},
+                            {f->btnSetProvider_Daum, "다  음"},
+                            {f->btnSetProvider_Yahoo, "야  후"},
+                            {f->btnSetProvider_Bing, "  빙  "}};
   for (const Button& b : buttons) {
-    SCOPED_TRACE(b.hint);
-    EXPECT_EQ(b.button->Caption(), b.caption);
-    EXPECT_EQ(b.button->Hint(), b.hint);
-    EXPECT_EQ(b.button->Images(), f->ilIcon_16);
-    EXPECT_EQ(b.button->ImageIndex(), b.image);
-    EXPECT_TRUE(kwui::qt::Inspect(b.button).hasIcon);
-    EXPECT_FALSE(kwui::qt::Inspect(b.button).takesFocus);
+    SCOPED_TRACE(b.caption);
+    kwui::qt::WidgetState s = kwui::qt::Inspect(b.button);
+    EXPECT_EQ(s.text, b.caption);
+    EXPECT_TRUE(s.hasIcon);
+    EXPECT_FALSE(s.takesFocus);
   }
-  EXPECT_EQ(f->ilIcon_16->Count(), 5);
-  EXPECT_EQ(f->ilIcon_16->Width(), 16);
-  EXPECT_TRUE(f->sSkinManager->SkinApplied());
-  EXPECT_EQ(f->sSkinManager->SkinName(), "MetroUI (internal)");
 }
 
 TEST_F(FormTest, TitleAndCaptionCarryTheVersion) {

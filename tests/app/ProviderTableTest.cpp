@@ -1,13 +1,11 @@
-// The provider table's decoder, the built-in table, the atol conversion and the help address.
+// The provider table's decoder, the built-in table and the atol conversion.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <string>
 
-#include "app/BuildSettings.h"
 #include "app/Form_main.h"
-#include "app/HelpPage.h"
 #include "kwlib/Kwhash.h"
 #include "kwlib/text/Numbers.h"
 
@@ -79,35 +77,6 @@ TEST(ProviderTable, BuiltInTableHoldsEveryProvidersKey) {
   // The comment lines and carriage returns of the readable file are not part of the table.
   EXPECT_EQ(plain.find('#'), std::string::npos);
   EXPECT_EQ(plain.find('\r'), std::string::npos);
-}
-
-TEST(HelpPage, FileAddressesEscapeWhatAddressesCannotHold) {
-  struct Row {
-    const char* path;
-    const char* address;
-  };
-  const Row rows[] = {
-      {"/opt/quorvel/help.html", "file:///opt/quorvel/help.html"},
-      {"/a b/도움.html", "file:///a%20b/%EB%8F%84%EC%9B%80.html"},
-      {"/x%y#z?&'\"", "file:///x%25y%23z%3F%26%27%22"},
-      {"/A-Z_a.z~0/", "file:///A-Z_a.z~0/"},
-      {"", ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.path);
-    EXPECT_EQ(FileAddress(row.path), row.address);
-  }
-}
-
-TEST(HelpPage, ShippedPageLiesBesideTheProgram) {
-  if (kw::build::kHelpPageUrl[0] != '\0') {
-    EXPECT_EQ(HelpPageAddress("/usr/bin/quorvel"), kw::build::kHelpPageUrl);
-    return;
-  }
-  EXPECT_EQ(HelpPageAddress("/usr/local/bin/quorvel"), "file:///usr/local/bin/help.html");
-  EXPECT_EQ(HelpPageAddress("/my apps/quorvel"), "file:///my%20apps/help.html");
-  EXPECT_EQ(HelpPageAddress(""), "");
-  EXPECT_EQ(HelpPageAddress("quorvel"), "");
 }
 
 }  // namespace

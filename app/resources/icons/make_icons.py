@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the five provider icons (16x16 and 32x32 PNG): a coloured rounded square with the
 provider's initial in white. Our own simple drawings, made with the standard library only.
-Run from anywhere: writes google.png, google@2x.png, ... beside this script."""
+Run from anywhere: writes google.png, google@2x.png, ... beside this script.
+The program's own icon is the drawing quorvel.svg beside it; the build renders its sizes."""
 import os
 import struct
 import zlib

@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRawFont>
 #include <QTextLayout>
@@ -126,12 +125,6 @@ bool RendersAllGlyphs(const TControl* control) {
     }
   }
   return true;
-}
-
-bool GrabToPng(const TControl* control, const std::string& path) {
-  QWidget* w = W(control);
-  if (w == nullptr) return false;
-  return w->grab().save(QString::fromUtf8(path.c_str()), "PNG");
 }
 
 }  // namespace kwui::qt

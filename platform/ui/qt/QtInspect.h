@@ -1,5 +1,6 @@
-// What the Qt widgets behind the controls show, and user input sent to them, for tests and for
-// screenshots of the program. Plain types only, so callers include no Qt header.
+// What the Qt widgets behind the controls show, and user input sent to them, for the window
+// tests (target kw::ui_qt_inspect, which the program does not link). Plain types only, so callers
+// include no Qt header.
 //
 //   kwui::qt::SimulateClick(form->btnClose);        // a press and release in its middle
 //   kwui::qt::WidgetState s = kwui::qt::Inspect(form->lblMsg);
@@ -49,7 +50,5 @@ bool SimulateResize(TForm* form, int clientWidth, int clientHeight);
 // The text the widget's font would render: true when every character has a glyph in the
 // resolved font (or its fall-backs), so nothing shows as a box.
 bool RendersAllGlyphs(const TControl* control);
-// Saves a picture of the control's widget (a form: its client area) as PNG.
-bool GrabToPng(const TControl* control, const std::string& path);
 
 }  // namespace kwui::qt

@@ -135,7 +135,7 @@ TEST_F(RangeRemovalTest, ManyDistinctTagsInALongText) {
   std::string expected;
   for (int i = 0; i < 2000; ++i) {
     html += "<a href=\"" + std::to_string(i) + "\">w" + std::to_string(i) + "</a> ";
-    expected += "w" + std::to_string(i) + " ";
+    expected += 'w' + std::to_string(i) + ' ';
   }
   SetACP(949);
   EXPECT_EQ(Str_Replace_Range(html, "<", ">", ""), expected);

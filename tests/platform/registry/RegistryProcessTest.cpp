@@ -140,7 +140,7 @@ TEST_F(RegistryProcessTest, EightWritersLoseNoValue) {
         std::string value = std::to_string(w * 1000 + v);
         // Every value its own commit: half into a key all writers share, half into their own.
         std::string key = v % 2 == 0 ? "Shared" : "Own" + std::to_string(w);
-        if (!WriteOne(key, "w" + std::to_string(w) + "v" + std::to_string(v), value)) return false;
+        if (!WriteOne(key, 'w' + std::to_string(w) + 'v' + std::to_string(v), value)) return false;
       }
       return true;
     });
@@ -156,7 +156,7 @@ TEST_F(RegistryProcessTest, EightWritersLoseNoValue) {
   for (int w = 0; w < kWriters; ++w) {
     for (int v = 0; v < kValues; ++v) {
       std::string key = v % 2 == 0 ? "Shared" : "Own" + std::to_string(w);
-      std::string name = "w" + std::to_string(w) + "v" + std::to_string(v);
+      std::string name = 'w' + std::to_string(w) + 'v' + std::to_string(v);
       auto value = kwregtest::ValueIn(hive, key, name);
       if (value != kwreg::RegValue::Text(name, std::to_string(w * 1000 + v))) ++missing;
     }
