@@ -1,6 +1,6 @@
 // The registry store's file handling: loading a root's file (with the process's copy of the last
 // content seen), the crash-safe replacement and the locked read-modify-write commit. Common code;
-// every file-system call goes through CurrentRegFileSystem().
+// every file-system call goes through the file-system seam.
 #include "platform/registry/RegistryStore.h"
 
 #include <cerrno>
@@ -11,13 +11,13 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/registry/RegistryFileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace kwreg {
 
 namespace {
 
-std::string ErrorText(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string ErrorText(std::error_code err) { return err.message(); }
 
 void Diagnose(const std::string& message) {
   std::fprintf(stderr, "kwreg: %s\n", message.c_str());
@@ -49,15 +49,15 @@ enum class ReadResult { kRead, kMissing, kFailed };
 // Reads a whole file. When same is given, the file is first compared with it as it is read, and
 // while it matches nothing is copied: *matches then says whether the file is exactly same, and
 // bytes is left empty in that case.
-ReadResult ReadWholeFile(const std::string& path, std::string& bytes, int& err,
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::error_code& err,
                          const std::string* same = nullptr, bool* matches = nullptr) {
   bytes.clear();
   if (matches != nullptr) *matches = false;
-  RegHandle file;
-  err = file.Open(path, RegOpenMode::kRead, 0);
-  if (err == ENOENT) return ReadResult::kMissing;
-  if (err != 0) return ReadResult::kFailed;
-  RegFileSystem& fs = CurrentRegFileSystem();
+  kwfs::UniqueFile file;
+  err = file.Open(path, kwfs::kOpenRead);
+  if (err == std::errc::no_such_file_or_directory) return ReadResult::kMissing;
+  if (err) return ReadResult::kFailed;
+  kwfs::FileSystem& fs = file.Owner();
   constexpr std::size_t kChunk = 64 * 1024;
   std::unique_ptr<char[]> chunk(new char[kChunk]);
   std::size_t matched = 0;  // bytes that equal the start of *same and were not copied
@@ -65,7 +65,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, int& err,
   for (;;) {
     std::size_t got = 0;
     err = fs.Read(file.Get(), chunk.get(), kChunk, got);
-    if (err != 0) return ReadResult::kFailed;
+    if (err) return ReadResult::kFailed;
     if (got == 0) break;
     if (matching && matched + got <= same->size() &&
         std::memcmp(same->data() + matched, chunk.get(), got) == 0) {
@@ -96,7 +96,7 @@ KeptContent KeptCopy(const std::string& file) {
   return it == Kept().end() ? KeptContent{} : it->second;
 }
 
-void DiagnoseUnreadable(const std::string& file, int err) {
+void DiagnoseUnreadable(const std::string& file, std::error_code err) {
   Diagnose("cannot read " + file + ": " + ErrorText(err) + "; the file is left as it is");
 }
 
@@ -106,21 +106,21 @@ void DiagnoseCorrupt(const std::string& file, const RegParseError& error) {
 }
 
 bool MakeFolders(const std::string& folder, unsigned mode, std::string& why, int depth) {
-  RegFileSystem& fs = CurrentRegFileSystem();
-  int err = fs.MakeFolder(folder, mode);
-  if (err == ENOENT && depth < 64) {
+  kwfs::FileSystem& fs = kwfs::Fs();
+  std::error_code err = fs.MakeFolder(folder, mode);
+  if (err == std::errc::no_such_file_or_directory && depth < 64) {
     std::string parent = ParentFolder(folder);
     if (parent != folder && !MakeFolders(parent, mode, why, depth + 1)) return false;
     err = fs.MakeFolder(folder, mode);
   }
-  if (err == EEXIST) return true;
-  if (err != 0) {
+  if (err == std::errc::file_exists) return true;
+  if (err) {
     why = "cannot make the folder " + folder + ": " + ErrorText(err);
     return false;
   }
   // The new folder's name must be on the disk before any file in it counts as written.
   err = fs.SyncFolder(ParentFolder(folder));
-  if (err != 0) {
+  if (err) {
     why = "cannot flush the folder " + ParentFolder(folder) + ": " + ErrorText(err);
     return false;
   }
@@ -133,8 +133,8 @@ bool PrepareFolder(const RegStorePaths& paths, std::string& why) {
     return false;
   }
   if (!MakeFolders(paths.folder, paths.folderMode, why, 0)) return false;
-  int err = CurrentRegFileSystem().CheckWritable(paths.folder);
-  if (err != 0) {
+  std::error_code err = kwfs::Fs().CheckAccess(paths.folder, kwfs::AccessCheck::kWrite);
+  if (err) {
     why = "the folder " + paths.folder + " takes no writes: " + ErrorText(err);
     return false;
   }
@@ -175,7 +175,7 @@ std::shared_ptr<const RegHive> LoadHive(RegRoot root) {
   }
   KeptContent kept = KeptCopy(paths.file);
   std::string bytes;
-  int err = 0;
+  std::error_code err;
   bool same = false;
   ReadResult read = ReadWholeFile(paths.file, bytes, err, kept.bytes.get(), &same);
   if (read == ReadResult::kFailed) {
@@ -203,14 +203,16 @@ bool PrepareStoreFolder(RegRoot root) {
 }
 
 bool ReplaceStoreFile(const RegStorePaths& paths, std::string_view bytes, std::string& why) {
-  RegFileSystem& fs = CurrentRegFileSystem();
-  RegHandle temp;
-  int err = temp.Open(paths.temp, RegOpenMode::kReplace, paths.fileMode);
-  if (err != 0) {
+  kwfs::FileSystem& fs = kwfs::Fs();
+  kwfs::UniqueFile temp;
+  std::error_code err = temp.Open(
+      paths.temp, kwfs::kOpenWrite | kwfs::kOpenCreate | kwfs::kOpenTruncate | kwfs::kOpenNoFollow,
+      paths.fileMode);
+  if (err) {
     why = "cannot create " + paths.temp + ": " + ErrorText(err);
     return false;
   }
-  auto fail = [&](const std::string& what, int code) {
+  auto fail = [&](const std::string& what, std::error_code code) {
     temp.Close();
     fs.Unlink(paths.temp);  // best effort: a leftover is emptied by the next replacement
     why = what + ": " + ErrorText(code);
@@ -220,18 +222,18 @@ bool ReplaceStoreFile(const RegStorePaths& paths, std::string_view bytes, std::s
   while (done < bytes.size()) {
     std::size_t written = 0;
     err = fs.Write(temp.Get(), bytes.data() + done, bytes.size() - done, written);
-    if (err == 0 && written == 0) err = EIO;
-    if (err != 0) return fail("cannot write " + paths.temp, err);
+    if (!err && written == 0) err = std::make_error_code(std::errc::io_error);
+    if (err) return fail("cannot write " + paths.temp, err);
     done += written;
   }
   err = fs.Sync(temp.Get());
-  if (err != 0) return fail("cannot flush " + paths.temp, err);
+  if (err) return fail("cannot flush " + paths.temp, err);
   err = temp.Close();
-  if (err != 0) return fail("cannot close " + paths.temp, err);
+  if (err) return fail("cannot close " + paths.temp, err);
   err = fs.Rename(paths.temp, paths.file);
-  if (err != 0) return fail("cannot rename " + paths.temp + " to " + paths.file, err);
+  if (err) return fail("cannot rename " + paths.temp + " to " + paths.file, err);
   err = fs.SyncFolder(paths.folder);
-  if (err != 0) {
+  if (err) {
     why = "cannot flush the folder " + paths.folder + " after replacing " + paths.file + ": " +
           ErrorText(err);
     return false;
@@ -246,15 +248,15 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
     Diagnose(why);
     return false;
   }
-  RegFileSystem& fs = CurrentRegFileSystem();
-  RegHandle lock;  // closing it, on every way out, releases the lock
-  int err = lock.Open(paths.lock, RegOpenMode::kLock, paths.fileMode);
-  if (err != 0) {
+  kwfs::UniqueFile lock;  // closing it, on every way out, releases the lock
+  std::error_code err = lock.Open(
+      paths.lock, kwfs::kOpenReadWrite | kwfs::kOpenCreate | kwfs::kOpenNoFollow, paths.fileMode);
+  if (err) {
     Diagnose("cannot open the lock file " + paths.lock + ": " + ErrorText(err));
     return false;
   }
-  err = fs.Lock(lock.Get());
-  if (err != 0) {
+  err = lock.Owner().Lock(lock.Get(), kwfs::LockKind::kExclusive, kwfs::LockWait::kWait);
+  if (err) {
     Diagnose("cannot lock " + paths.lock + ": " + ErrorText(err));
     return false;
   }

@@ -6,13 +6,12 @@
 #include <random>
 #include <string>
 
+#include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 
 namespace kwshell {
 
 namespace {
-
-LinkFileSystem* gInstalled = nullptr;
 
 void PutU16(std::string& out, std::uint32_t value) {
   out += static_cast<char>(value & 0xFF);
@@ -99,10 +98,8 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string Reason(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
-
-[[noreturn]] void SaveFailed(const std::string& fileName, int error) {
-  throw EOleError("Cannot save the shortcut \"" + fileName + "\": " + Reason(error));
+[[noreturn]] void SaveFailed(const std::string& fileName, std::error_code error) {
+  throw EOleError("Cannot save the shortcut \"" + fileName + "\": " + error.message());
 }
 
 // The folder that holds fileName ("." when the name has no folder part).
@@ -114,16 +111,6 @@ std::string FolderOf(const std::string& fileName) {
 }
 
 }  // namespace
-
-LinkFileSystem& CurrentLinkFileSystem() {
-  return gInstalled != nullptr ? *gInstalled : SystemLinkFileSystem();
-}
-
-LinkFileSystem* SetLinkFileSystem(LinkFileSystem* fs) {
-  LinkFileSystem* previous = gInstalled;
-  gInstalled = fs;
-  return previous;
-}
 
 bool ParseHotKey(const std::string& text, std::uint16_t& hotKey) {
   hotKey = 0;
@@ -248,29 +235,31 @@ std::string ShellLinkBytes(const std::string& targetText, const std::string& des
 }
 
 void SaveFileAtomically(const std::string& fileName, const std::string& bytes) {
-  LinkFileSystem& fs = CurrentLinkFileSystem();
+  kwfs::FileSystem& fs = kwfs::Fs();
   static std::mt19937_64 names{std::random_device{}()};
   std::string temp;
-  int handle = -1;
-  int err = EEXIST;
-  for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+  kwfs::FileHandle handle = kwfs::kNoFile;
+  std::error_code err = std::make_error_code(std::errc::file_exists);
+  for (int attempt = 0; attempt < 100 && err == std::errc::file_exists; ++attempt) {
     temp = fileName + ".tmp-" + std::to_string(names() % 100000000000ull);
-    err = fs.CreateNew(temp, handle);
+    err = fs.Open(temp,
+                  kwfs::kOpenWrite | kwfs::kOpenCreate | kwfs::kOpenExclusive | kwfs::kOpenNoFollow,
+                  0666, handle);
   }
-  if (err != 0) SaveFailed(fileName, err);
+  if (err) SaveFailed(fileName, err);
 
   std::size_t done = 0;
-  while (err == 0 && done < bytes.size()) {
+  while (!err && done < bytes.size()) {
     std::size_t written = 0;
     err = fs.Write(handle, bytes.data() + done, bytes.size() - done, written);
-    if (err == 0 && written == 0) err = ENOSPC;
+    if (!err && written == 0) err = std::make_error_code(std::errc::no_space_on_device);
     done += written;
   }
-  if (err == 0) err = fs.Sync(handle);
-  int closeErr = fs.Close(handle);
-  if (err == 0) err = closeErr;
-  if (err == 0) err = fs.Rename(temp, fileName);
-  if (err != 0) {
+  if (!err) err = fs.Sync(handle);
+  std::error_code closeErr = fs.Close(handle);
+  if (!err) err = closeErr;
+  if (!err) err = fs.Rename(temp, fileName);
+  if (err) {
     fs.Unlink(temp);
     SaveFailed(fileName, err);
   }

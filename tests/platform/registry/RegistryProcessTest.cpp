@@ -12,13 +12,16 @@
 #include <gtest/gtest.h>
 
 #include "RegistryTestSupport.h"
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryFileSystem.h"
 #include "platform/text/CodePage.h"
+#include "tests/platform/files/FaultyFileSystem.h"
 
 namespace {
 
-using kwregtest::FaultFileSystem;
+using FaultFileSystem = kwfstest::FaultyFileSystem;
+using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 using kwregtest::ReadFileBytes;
 using kwregtest::TempStore;
 using kwregtest::WriteFileBytes;
@@ -72,7 +75,7 @@ TEST_F(RegistryProcessTest, KilledAtEveryCallOfASave) {
   int calls = 0;
   {
     FaultFileSystem counting;
-    kwreg::ScopedRegFileSystem use(counting);
+    UseFileSystem use(counting);
     ASSERT_TRUE(WriteOne("SOFTWARE\\Kw", "Name", "new"));
     calls = counting.Calls();
   }
@@ -84,10 +87,10 @@ TEST_F(RegistryProcessTest, KilledAtEveryCallOfASave) {
     WriteFileBytes(store_.UserFile(), old);
     pid_t pid = StartChild([n] {
       FaultFileSystem dying;
-      dying.onCall = [n](int call, const std::string&) {
+      dying.onCall = [n](int call, const std::string&, const std::string&) {
         if (call == n) ::raise(SIGKILL);
       };
-      kwreg::ScopedRegFileSystem use(dying);
+      UseFileSystem use(dying);
       return WriteOne("SOFTWARE\\Kw", "Name", "new");
     });
     ASSERT_GT(pid, 0);
