@@ -105,7 +105,8 @@ class FileSystem {
   // Reads up to size bytes at the file's position; got 0 at its end.
   virtual std::error_code Read(FileHandle file, void* buffer, std::size_t size,
                                std::size_t& got) = 0;
-  // Writes up to size bytes at the file's position; written may be less than size.
+  // Writes up to size bytes at the file's position; written may be less than size. Past the
+  // process's file-size limit: file_too_large (the system's signal for it is held back).
   virtual std::error_code Write(FileHandle file, const void* data, std::size_t size,
                                 std::size_t& written) = 0;
   // Flushes the file's data and size to the disk.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace kwreg {
 
@@ -155,7 +156,6 @@ RegStorePaths StorePaths(RegRoot root) {
   if (paths.folder.empty()) return paths;
   paths.file = paths.folder + (paths.folder == "/" ? "" : "/") + RootName(root) + ".reg";
   paths.lock = paths.file + ".lock";
-  paths.temp = paths.file + ".tmp";
   return paths;
 }
 
@@ -203,42 +203,9 @@ bool PrepareStoreFolder(RegRoot root) {
 }
 
 bool ReplaceStoreFile(const RegStorePaths& paths, std::string_view bytes, std::string& why) {
-  kwfs::FileSystem& fs = kwfs::Fs();
-  kwfs::UniqueFile temp;
-  std::error_code err = temp.Open(
-      paths.temp, kwfs::kOpenWrite | kwfs::kOpenCreate | kwfs::kOpenTruncate | kwfs::kOpenNoFollow,
-      paths.fileMode);
-  if (err) {
-    why = "cannot create " + paths.temp + ": " + ErrorText(err);
-    return false;
-  }
-  auto fail = [&](const std::string& what, std::error_code code) {
-    temp.Close();
-    fs.Unlink(paths.temp);  // best effort: a leftover is emptied by the next replacement
-    why = what + ": " + ErrorText(code);
-    return false;
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t written = 0;
-    err = fs.Write(temp.Get(), bytes.data() + done, bytes.size() - done, written);
-    if (!err && written == 0) err = std::make_error_code(std::errc::io_error);
-    if (err) return fail("cannot write " + paths.temp, err);
-    done += written;
-  }
-  err = fs.Sync(temp.Get());
-  if (err) return fail("cannot flush " + paths.temp, err);
-  err = temp.Close();
-  if (err) return fail("cannot close " + paths.temp, err);
-  err = fs.Rename(paths.temp, paths.file);
-  if (err) return fail("cannot rename " + paths.temp + " to " + paths.file, err);
-  err = fs.SyncFolder(paths.folder);
-  if (err) {
-    why = "cannot flush the folder " + paths.folder + " after replacing " + paths.file + ": " +
-          ErrorText(err);
-    return false;
-  }
-  return true;
+  kwfs::ReplaceOptions options;
+  options.permissions = paths.fileMode;
+  return !kwfs::ReplaceFile(paths.file, bytes, options, &why);
 }
 
 bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {

@@ -13,7 +13,7 @@
 // ${XDG_DATA_HOME:-$HOME/.local/share}/kwreg for the current user's root (XDG_DATA_HOME only
 // when it is an absolute path; the password database when HOME is not set) and /var/lib/kwreg
 // for the machine-wide root. In it: HKEY_CURRENT_USER.reg or HKEY_LOCAL_MACHINE.reg, the lock
-// file (.reg.lock) and the temporary file of a replacement (.reg.tmp), used only under the lock.
+// file (.reg.lock) and, while a replacement runs, its temporary file (kwfs::ReplaceFile).
 // The current user's files are made readable by their owner only (folder 0700, files 0600),
 // the machine-wide root's readable by all (0755, 0644).
 //
@@ -44,7 +44,6 @@ struct RegStorePaths {
   std::string folder;  // "" when no folder can be found
   std::string file;    // folder/HKEY_CURRENT_USER.reg
   std::string lock;    // file + ".lock"
-  std::string temp;    // file + ".tmp"
   unsigned folderMode = 0700;
   unsigned fileMode = 0600;
 };
@@ -84,9 +83,8 @@ bool PrepareStoreFolder(RegRoot root);
 // power loss; the result is false too.)
 bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes);
 
-// The crash-safe replacement on its own: writes bytes to paths.temp, flushes and closes it,
-// renames it over paths.file and flushes the folder. Takes no lock. On failure why says what
-// failed; the temporary file is removed when the rename did not happen.
+// The crash-safe replacement on its own (kwfs::ReplaceFile, with the root's file permissions):
+// takes no lock. On failure why says what failed; no temporary file is left.
 bool ReplaceStoreFile(const RegStorePaths& paths, std::string_view bytes, std::string& why);
 
 }  // namespace kwreg

@@ -3,10 +3,9 @@
 
 #include <cctype>
 #include <cstring>
-#include <random>
 #include <string>
 
-#include "platform/files/FileSystem.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/text/CodePage.h"
 
 namespace kwshell {
@@ -96,18 +95,6 @@ bool IsAscii(const std::string& text) {
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
-}
-
-[[noreturn]] void SaveFailed(const std::string& fileName, std::error_code error) {
-  throw EOleError("Cannot save the shortcut \"" + fileName + "\": " + error.message());
-}
-
-// The folder that holds fileName ("." when the name has no folder part).
-std::string FolderOf(const std::string& fileName) {
-  std::size_t slash = fileName.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return fileName.substr(0, slash);
 }
 
 }  // namespace
@@ -235,36 +222,13 @@ std::string ShellLinkBytes(const std::string& targetText, const std::string& des
 }
 
 void SaveFileAtomically(const std::string& fileName, const std::string& bytes) {
-  kwfs::FileSystem& fs = kwfs::Fs();
-  static std::mt19937_64 names{std::random_device{}()};
-  std::string temp;
-  kwfs::FileHandle handle = kwfs::kNoFile;
-  std::error_code err = std::make_error_code(std::errc::file_exists);
-  for (int attempt = 0; attempt < 100 && err == std::errc::file_exists; ++attempt) {
-    temp = fileName + ".tmp-" + std::to_string(names() % 100000000000ull);
-    err = fs.Open(temp,
-                  kwfs::kOpenWrite | kwfs::kOpenCreate | kwfs::kOpenExclusive | kwfs::kOpenNoFollow,
-                  0666, handle);
+  kwfs::ReplaceOptions options;
+  options.newFilePermissions = 0666;  // as the platform makes files, through the umask
+  std::string why;
+  if (std::error_code ec = kwfs::ReplaceFile(fileName, bytes, options, &why)) {
+    throw EOleError("Cannot save the shortcut \"" + fileName + "\": " + ec.message() + " (" + why +
+                    ")");
   }
-  if (err) SaveFailed(fileName, err);
-
-  std::size_t done = 0;
-  while (!err && done < bytes.size()) {
-    std::size_t written = 0;
-    err = fs.Write(handle, bytes.data() + done, bytes.size() - done, written);
-    if (!err && written == 0) err = std::make_error_code(std::errc::no_space_on_device);
-    done += written;
-  }
-  if (!err) err = fs.Sync(handle);
-  std::error_code closeErr = fs.Close(handle);
-  if (!err) err = closeErr;
-  if (!err) err = fs.Rename(temp, fileName);
-  if (err) {
-    fs.Unlink(temp);
-    SaveFailed(fileName, err);
-  }
-  // The shortcut is in place; a folder that cannot be flushed does not undo that.
-  fs.SyncFolder(FolderOf(fileName));
 }
 
 }  // namespace kwshell

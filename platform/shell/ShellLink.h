@@ -20,14 +20,13 @@
 // code page (GetACP) up to their first zero byte; bytes that are no character of it become
 // U+FFFD in the UTF-16 forms.
 //
-// Saving is crash-safe: the bytes go to a new file beside the shortcut, are flushed, and the
-// file is renamed over the shortcut's name in one step, so a failed or interrupted save leaves
-// the old file (or none) and never a part of one. Every file-system call goes through the
-// file-system seam (platform/files/FileSystem.h), so a full disk or a refused rename can be
-// tested without a failing machine.
+// Saving is crash-safe (kwfs::ReplaceFile): a failed or interrupted save leaves the old file (or
+// none) and never a part of one; a shortcut that is a symbolic link has the file it leads to
+// replaced; an existing shortcut keeps its permissions, a new one gets 0666 through the umask.
 //
-// Errors: Save raises EOleError, with a message naming the file and the system's reason, when
-// the file cannot be written (the temporary file is removed again), when the description has
+// Errors: Save raises EOleError, with a message naming the file, the system's reason and the
+// step that failed, when the file cannot be written (no temporary file is left) or its folder
+// cannot be flushed afterwards (the new shortcut is then in place), when the description has
 // more than 65535 UTF-16 units, and when the hot key is not one HotKey accepts. Nothing else
 // raises.
 #pragma once
@@ -88,7 +87,7 @@ bool ParseHotKey(const std::string& text, std::uint16_t& hotKey);
 std::string ShellLinkBytes(const std::string& target, const std::string& description,
                            std::uint16_t hotKey);
 
-// Writes bytes as the whole file fileName, crash-safe (see above). Raises EOleError.
+// Writes bytes as the whole file fileName, crash-safely (see above). Raises EOleError.
 void SaveFileAtomically(const std::string& fileName, const std::string& bytes);
 
 }  // namespace kwshell

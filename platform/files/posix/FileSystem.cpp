@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -101,6 +102,30 @@ std::error_code Statx(int at, const char* name, int flags, FileStatus& out) {
   return {};
 }
 
+// Holds SIGXFSZ back on this thread for a scope, so that a write past the process's file-size
+// limit fails with EFBIG instead of ending the process; the signal such a write raised is taken
+// off again (Consume) before the old mask comes back.
+class FileSizeSignalHeld {
+ public:
+  FileSizeSignalHeld() {
+    sigemptyset(&signal_);
+    sigaddset(&signal_, SIGXFSZ);
+    ::pthread_sigmask(SIG_BLOCK, &signal_, &previous_);
+  }
+  ~FileSizeSignalHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+  FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+  void Consume() {
+    const struct timespec now {};
+    while (::sigtimedwait(&signal_, nullptr, &now) == SIGXFSZ) {}
+  }
+
+ private:
+  sigset_t signal_;
+  sigset_t previous_;
+};
+
 // MADV_POPULATE_WRITE (Linux 5.14) may be missing from older C library headers.
 #ifdef MADV_POPULATE_WRITE
 constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
@@ -139,8 +164,13 @@ class PosixFileSystem final : public FileSystem {
     written = 0;
     const int fd = Fd(file);
     if (fd < 0) return BadHandle();
+    FileSizeSignalHeld held;
     const ssize_t n = RetryOnSignal([&] { return ::write(fd, data, size); });
-    if (n < 0) return Errno();
+    if (n < 0) {
+      const int err = errno;
+      if (err == EFBIG) held.Consume();
+      return std::error_code(err, std::generic_category());
+    }
     written = static_cast<std::size_t>(n);
     return {};
   }

@@ -364,13 +364,16 @@ TEST(CreateShortCut, WithoutForceAnExistingShortcutIsKept) {
   SetACP(65001);
   EXPECT_EQ(second, kwshell::ShellLinkBytes("/second", "App", 0));
   SetACP(0);
-  // A link of that name counts as existing too, even a broken one; force replaces the link itself.
+  // A link of that name counts as existing too, even a broken one; force writes the file the
+  // link leads to, and the link stays.
   std::filesystem::create_symlink(dir / "nowhere", dir / "L.lnk");
   EXPECT_FALSE(CreateShortCut("L", dir.Path() + "/", "/t", "", false));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "L.lnk"));
   EXPECT_TRUE(CreateShortCut("L", dir.Path() + "/", "/t", "", true));
-  EXPECT_FALSE(std::filesystem::is_symlink(dir / "L.lnk"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "L.lnk"));
+  SetACP(65001);
+  EXPECT_EQ(ReadBytes(dir / "nowhere"), kwshell::ShellLinkBytes("/t", "L", 0));
+  SetACP(0);
 }
 
 TEST(CreateShortCut, TheFourthTextMakesNoDifferenceAndTheNamesAreJoinedAsTheyAre) {

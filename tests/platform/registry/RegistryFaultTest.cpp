@@ -159,7 +159,7 @@ TEST_F(RegistryFaultTest, EveryCallOfASaveFails) {
           EXPECT_NE(err.find("kwreg: "), std::string::npos);  // every refusal is explained
         }
         if (mode == FaultFileSystem::Mode::kOnce) {
-          EXPECT_FALSE(kwregtest::FileExists(file + ".tmp"));
+          EXPECT_EQ(kwregtest::Temporaries(folder), 0);
           // Nothing is left stuck: the next save works.
           std::string again;
           EXPECT_TRUE(Save(again)) << again;
@@ -184,7 +184,7 @@ TEST_F(RegistryFaultTest, RefusedCallsRaiseFromTheFirstCallThatCanKnow) {
       {"Write", "", std::errc::no_space_on_device, false, false, "No space left on device"},
       {"Sync", "", std::errc::io_error, false, false, "cannot flush"},
       {"Rename", "", std::errc::permission_denied, false, false, "cannot rename"},
-      {"Open", ".tmp", std::errc::read_only_file_system, false, false, "cannot create"},
+      {"Open(new)", "", std::errc::read_only_file_system, false, false, "cannot create"},
       {"Open", ".lock", std::errc::permission_denied, false, false, "lock file"},
       {"Lock", "", std::errc::no_lock_available, false, false, "cannot lock"},
       {"CheckAccess", "", std::errc::read_only_file_system, false, true, "takes no writes"},
@@ -227,7 +227,7 @@ TEST_F(RegistryFaultTest, RefusedCallsRaiseFromTheFirstCallThatCanKnow) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(row.stderrPart), std::string::npos) << err;
     EXPECT_EQ(ReadFileBytes(store_.UserFile()), kOld);
-    EXPECT_FALSE(kwregtest::FileExists(store_.UserFile() + ".tmp"));
+    EXPECT_EQ(kwregtest::Temporaries(store_.Folder()), 0);
   }
 }
 

@@ -447,7 +447,7 @@ TEST_F(RegistryTest, CorruptFileIsLeftAsItIs) {
     EXPECT_NE(err.find(store_.UserFile() + ":" + std::to_string(line) + ": "), std::string::npos)
         << err;
     EXPECT_NE(err.find("left as it is"), std::string::npos) << err;
-    EXPECT_FALSE(kwregtest::FileExists(store_.UserFile() + ".tmp"));
+    EXPECT_EQ(kwregtest::Temporaries(store_.Folder()), 0);
   }
 }
 
@@ -486,7 +486,7 @@ TEST_F(RegistryTest, StoreFolderIsMadeWhenMissing) {
   }
   EXPECT_TRUE(kwregtest::FileExists(folder + "/HKEY_CURRENT_USER.reg"));
   EXPECT_TRUE(kwregtest::FileExists(folder + "/HKEY_CURRENT_USER.reg.lock"));
-  EXPECT_FALSE(kwregtest::FileExists(folder + "/HKEY_CURRENT_USER.reg.tmp"));
+  EXPECT_EQ(kwregtest::Temporaries(folder), 0);
 }
 
 }  // namespace

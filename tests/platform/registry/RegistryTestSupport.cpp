@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/ReplaceFile.h"
+
 namespace kwregtest {
 
 ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
@@ -57,6 +59,15 @@ std::string TempStore::UseMissingSubfolder(const std::string& name) {
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
+}
+
+int Temporaries(const std::string& folder) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    n += entry.path().filename().string().rfind(kwfs::kTemporaryPrefix, 0) == 0 ? 1 : 0;
+  }
+  return n;
 }
 
 std::string ReadFileBytes(const std::string& path) {

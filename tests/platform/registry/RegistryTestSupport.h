@@ -43,6 +43,8 @@ class TempStore {
 };
 
 bool FileExists(const std::string& path);
+// The temporary files of replacements (kwfs::kTemporaryPrefix...) in folder.
+int Temporaries(const std::string& folder);
 // The whole file; "" when it does not exist.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

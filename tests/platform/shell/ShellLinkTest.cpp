@@ -283,7 +283,7 @@ TEST(ShellLink, AFailedSaveLeavesTheOldShortcutAndNoPartOfANewOne) {
   }
 }
 
-TEST(ShellLink, ShortWritesAndAnUnflushableFolderStillSaveTheWholeFile) {
+TEST(ShellLink, ShortWritesSaveTheWholeFileAndAnUnflushableFolderIsReported) {
   TempFolder dir;
   const std::string name = dir / "s.lnk";
   kwfstest::FaultyFileSystem files;
@@ -294,10 +294,16 @@ TEST(ShellLink, ShortWritesAndAnUnflushableFolderStillSaveTheWholeFile) {
   TWshShortcut link = TWshShell().CreateShortcut(name);
   link.TargetPath("/some/where");
   link.Description("desc");
-  link.Save();
+  try {
+    link.Save();
+    ADD_FAILURE() << "no error raised";
+  } catch (const EOleError& e) {
+    EXPECT_NE(e.Message().find("cannot flush the folder"), std::string::npos) << e.Message();
+  }
+  // The shortcut is in place, whole; only its folder's flush failed.
   EXPECT_EQ(ReadBytes(name), kwshell::ShellLinkBytes("/some/where", "desc", 0));
-  EXPECT_EQ(files.Names().front(), "Open(new)");
   EXPECT_EQ(files.Names().back(), "SyncFolder");
+  EXPECT_GT(files.CallsOf("Write"), 100);
   SetACP(0);
 }
 
