@@ -1,6 +1,7 @@
 // The crash-safe replacement: contents and permissions, every call failing, short and refused
 // writes, names planted in the way, links, files that are not regular, the file-size limit, and
 // the random source under threads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -192,6 +193,48 @@ TEST(ReplaceFile, ANamePlantedInTheWayIsLeftAloneAndAnotherIsDrawn) {
     EXPECT_EQ(base.rfind(kwfs::kTemporaryPrefix, 0), 0u);
     EXPECT_EQ(base.size(), kwfs::kTemporaryPrefix.size() + 12);
   }
+}
+
+TEST(ReplaceFile, ANamePlantedByAnotherUserInASharedFolderGetsNothing) {
+  // A folder everyone may write, as a shared temporary folder is; the other user plants the very
+  // name the replacement is about to take, as a file of its own that anyone may write.
+  TempFolder top;
+  ASSERT_EQ(::chmod(top.Path().c_str(), 0711), 0);
+  const std::string shared = top / "shared";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string name = shared + "/f";
+  WriteBytes(name, "old");
+  ::chmod(name.c_str(), 0600);
+  std::string planted;
+  FaultyFileSystem fs;
+  fs.onCall = [&](int, const std::string& kind, const std::string& path) {
+    if (kind != "Open(new)" || !planted.empty()) return;
+    planted = path;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (fd < 0) ::_exit(100 + errno);
+      ::_exit(::fchmod(fd, 0666) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  };
+  {
+    UseFileSystem use(fs);
+    std::string why;
+    EXPECT_FALSE(kwfs::ReplaceFile(name, "the secret", {}, &why)) << why;
+  }
+  EXPECT_EQ(ReadBytes(name), "the secret");
+  EXPECT_EQ(PermissionsOf(name), 0600u);
+  ASSERT_FALSE(planted.empty());
+  EXPECT_EQ(ReadBytes(planted), "");  // never opened by the writer
+  struct stat st {};
+  ASSERT_EQ(::stat(planted.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(fs.CallsOf("Open(new)"), 2);
 }
 
 TEST(ReplaceFile, ALinkIsFollowedOnceAndStays) {

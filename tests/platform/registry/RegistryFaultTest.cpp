@@ -185,8 +185,9 @@ TEST_F(RegistryFaultTest, RefusedCallsRaiseFromTheFirstCallThatCanKnow) {
       {"Sync", "", std::errc::io_error, false, false, "cannot flush"},
       {"Rename", "", std::errc::permission_denied, false, false, "cannot rename"},
       {"Open(new)", "", std::errc::read_only_file_system, false, false, "cannot create"},
-      {"Open", ".lock", std::errc::permission_denied, false, false, "lock file"},
-      {"Lock", "", std::errc::no_lock_available, false, false, "cannot lock"},
+      {"Open(folder)", "", std::errc::permission_denied, false, false, "to lock it"},
+      {"Lock", "", std::errc::no_lock_available, false, false, "cannot lock the store folder"},
+      {"StatusAt", "", std::errc::io_error, true, true, "cannot examine the store folder"},
       {"CheckAccess", "", std::errc::read_only_file_system, false, true, "takes no writes"},
       {"MakeFolder", "", std::errc::permission_denied, false, true, "cannot make the folder"},
       {"Open(read)", "", std::errc::io_error, true, true, "cannot read"},
@@ -255,7 +256,7 @@ TEST_F(RegistryFaultTest, ValuesWrittenBeforeAFailingWriteStay) {
     ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Kw", false));
     reg.WriteString("D", "4");
     reg.Commit();
-    fs.FailAt(fs.Calls() + 1, FaultFileSystem::Mode::kOnce);
+    fs.FailNth("Open(read)", 1, std::errc::io_error);
     testing::internal::CaptureStderr();
     EXPECT_THROW(reg.WriteString("E", "5"), ERegistryException);
     std::string err = testing::internal::GetCapturedStderr();

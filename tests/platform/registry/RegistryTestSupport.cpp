@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/ReplaceFile.h"
+#include "platform/registry/Registry.h"
 
 namespace kwregtest {
 
@@ -79,6 +80,20 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {}
+  return status;
+}
+
+bool WriteOne(const std::string& key, const std::string& name, const std::string& value) {
+  TRegistry reg;
+  if (!reg.OpenKey(key, true)) return false;
+  reg.WriteString(name, value);
+  reg.CloseKey();
+  return true;
 }
 
 kwreg::RegHive ParseUserHive(const std::string& text) {

@@ -2,6 +2,10 @@
 // (The failing file system is the tests' one: tests/platform/files/FaultyFileSystem.h.)
 #pragma once
 
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
@@ -48,6 +52,30 @@ int Temporaries(const std::string& folder);
 // The whole file; "" when it does not exist.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Runs fn in a child process and returns its pid. The child never returns into the test
+// framework: it ends with _exit (0 when fn returned true, 1 when it returned false or raised).
+template <class Fn>
+pid_t StartChild(Fn fn) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    bool ok = false;
+    try {
+      ok = fn();
+    } catch (...) {
+      ok = false;
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  return pid;
+}
+
+// The wait status of a child.
+int WaitFor(pid_t pid);
+
+// One value in its own commit: opens key (with create) under the current user's root, writes
+// the text value and closes. False when the key cannot be opened; raises as TRegistry does.
+bool WriteOne(const std::string& key, const std::string& name, const std::string& value);
 
 // Parses a user-root store text; a parse fault is reported as a test failure.
 kwreg::RegHive ParseUserHive(const std::string& text);
