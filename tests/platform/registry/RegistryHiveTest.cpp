@@ -20,6 +20,13 @@ using kwregtest::ValueIn;
 
 constexpr const char* kRoot = "HKEY_CURRENT_USER";
 
+// A path of depth steps of one letter each.
+std::string DeepPath(int depth) {
+  std::string path;
+  for (int i = 0; i < depth; ++i) path += i == 0 ? "k" : "\\k";
+  return path;
+}
+
 TEST(FoldNameTest, SingleBytesFoldOnlyAsciiCapitals) {
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
@@ -261,6 +268,24 @@ TEST(HiveTest, ReadsHandWrittenFiles) {
   EXPECT_EQ(hive.PathOf(*hive.FindKey("environment")), "Environment");
 }
 
+TEST(HiveTest, KeysAtTheBoundsAreKeptWithTheirParents) {
+  RegHive hive;
+  const std::string deepest = DeepPath(512);
+  hive.SetValue(deepest, RegValue::Text("v", "bottom"));
+  EXPECT_EQ(hive.KeyCount(), 513u);  // the root and every step
+  ASSERT_NE(hive.FindKey(deepest), nullptr);
+  EXPECT_EQ(hive.PathOf(*hive.FindKey(deepest)), deepest);
+  const std::string text = hive.Serialize(kRoot);
+  RegHive back = ParseUserHive(text);
+  EXPECT_EQ(back.KeyCount(), 513u);
+  EXPECT_EQ(ValueIn(back, deepest, "v"), RegValue::Text("v", "bottom"));
+  EXPECT_EQ(back.Serialize(kRoot), text);
+  EXPECT_TRUE(kwreg::IsValidKeyPath(deepest));
+  EXPECT_FALSE(kwreg::IsValidKeyPath(deepest + "\\k"));
+  EXPECT_STREQ(kwreg::KeyPathFault(std::string(256, 'n')), "a key name longer than 255 characters");
+  EXPECT_EQ(kwreg::KeyPathFault(std::string(255, 'n')), nullptr);
+}
+
 TEST(HiveTest, RejectsWhatItCannotRead) {
   const std::string head = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n";
   struct Row {
@@ -279,6 +304,14 @@ TEST(HiveTest, RejectsWhatItCannotRead) {
       {"W\0i\0n\0d\0"s, 1, "UTF-16 text"},       // little-endian without a byte-order mark
       {"\xFE\xFF\0W\0i\0n"s, 1, "UTF-16 text"},  // big-endian
       {"\0W\0i\0n"s, 1, "UTF-16 text"},
+      // Keys deeper or longer than the platform's bounds; 12,000 steps once overflowed the stack.
+      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\" + DeepPath(513) + "]\n", 2,
+       "bad key path: deeper than 512 levels"},
+      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\" + DeepPath(12000) + "]\n", 2,
+       "bad key path: deeper than 512 levels"},
+      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\a\\" + std::string(256, 'n') +
+           "]\n",
+       2, "bad key path: a key name longer than 255 characters"},
       {"Windows Registry Editor Version 5.00\n\"a\"=\"b\"\n", 2, "value before any key"},
       {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\K]\n", 2, "outside"},
       {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USERX]\n", 2, "outside"},
