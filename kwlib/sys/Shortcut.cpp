@@ -2,6 +2,7 @@
 #include <string>
 
 #include "kwlib/sys/Shell.h"
+#include "platform/files/FileSystem.h"
 #include "platform/shell/ShellLink.h"
 
 bool CreateShortCut(std::string name, std::string folder, std::string target,
@@ -9,7 +10,8 @@ bool CreateShortCut(std::string name, std::string folder, std::string target,
   const std::string base = folder + name;
   const std::string fileName = base + ".lnk";
   // Without force an existing shortcut is not overwritten.
-  if (!force && kwshell::CurrentLinkFileSystem().Exists(fileName) == 0) return false;
+  kwfs::FileStatus status;
+  if (!force && !kwfs::Fs().StatusOf(fileName, false, status)) return false;
   TWshShell shell;
   TWshShortcut link = shell.CreateShortcut(fileName);
   link.TargetPath(target);

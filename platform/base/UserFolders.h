@@ -14,8 +14,8 @@
 
 namespace kwbase {
 
-// $HOME when set and not empty, else the user's entry in the system's user database; "" when
-// neither gives one.
+// $HOME when it is an absolute path, else the user's entry in the system's user database (a
+// relative $HOME is taken as unset); "" when neither gives one.
 std::string HomeFolder();
 
 // $XDG_CONFIG_HOME when it is an absolute path, else home + "/.config" (a relative value is

@@ -3,12 +3,12 @@
 // Common code; the files are the store's business (RegistryStore).
 #include "platform/registry/Registry.h"
 
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/base/Diagnostics.h"
 #include "platform/registry/RegistryHive.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/text/CodePage.h"
@@ -84,7 +84,7 @@ bool ResolvePath(const kwreg::RegistryState& s, const std::string& key, std::str
   }
   if (!kwreg::IsValidKeyPath(k)) return false;
   target = base.empty() ? k : base + "\\" + k;
-  return true;
+  return kwreg::IsValidKeyPath(target);  // together still within the bounds
 }
 
 // True when folded (a folded path) is the path of change or lies above it.
@@ -104,22 +104,33 @@ bool KeyExistsNow(const RegHive& hive, const kwreg::RegistryState& s, const std:
 }
 
 // target with every step that exists (in the store or among the gathered changes) in the case
-// it was created with. Folding keeps lengths, so each prefix can be overwritten in place.
+// it was created with. Folding keeps lengths, so each prefix can be overwritten in place. The
+// store's keys are walked once, step by step; the gathered changes are asked only for the steps
+// below the last key the store has.
 std::string CanonicalPath(const RegHive& hive, const kwreg::RegistryState& s,
                           const std::string& target) {
   std::string out = target;
+  std::size_t end = 0;  // out[0, end) is in the store's case
+  const kwreg::RegKey* key = &hive.Root();
+  while (end < target.size()) {
+    const std::size_t start = end == 0 ? 0 : end + 1;
+    std::size_t stop = target.find('\\', start);
+    if (stop == std::string::npos) stop = target.size();
+    const kwreg::RegKey* child =
+        hive.Child(*key, std::string_view(target).substr(start, stop - start));
+    if (child == nullptr) break;
+    out.replace(start, stop - start, child->Name());
+    key = child;
+    end = stop;
+  }
+  if (end == target.size() || s.pending.empty()) return out;
   std::string folded = FoldName(target);
-  for (std::size_t end = 0; end <= target.size(); ++end) {
-    if (end < target.size() && target[end] != '\\') continue;
-    std::string prefix = target.substr(0, end);
-    if (const kwreg::RegKey* key = hive.FindKey(prefix)) {
-      out.replace(0, end, key->path);
-      continue;
-    }
-    std::string foldedPrefix = folded.substr(0, end);
+  for (std::size_t stop = end + 1; stop <= target.size(); ++stop) {
+    if (stop < target.size() && target[stop] != '\\') continue;
+    std::string foldedPrefix = folded.substr(0, stop);
     for (const RegChange& change : s.pending) {
       if (Covers(foldedPrefix, change)) {
-        out.replace(0, end, change.path.substr(0, end));
+        out.replace(0, stop, change.path.substr(0, stop));
         break;
       }
     }
@@ -258,10 +269,10 @@ TRegistry::~TRegistry() {
   try {
     CommitGathered(*state_);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kwreg: %s (changes dropped when the registry object was destroyed)\n",
-                 e.what());
+    kwbase::Diagnose(std::string("kwreg: ") + e.what() +
+                     " (changes dropped when the registry object was destroyed)");
   } catch (...) {
-    std::fprintf(stderr, "kwreg: changes dropped when the registry object was destroyed\n");
+    kwbase::Diagnose("kwreg: changes dropped when the registry object was destroyed");
   }
 }
 

@@ -1,14 +1,6 @@
 // The registry as the program sees it: the root handles HKEY_CURRENT_USER and
-// HKEY_LOCAL_MACHINE, the registry object TRegistry and its error ERegistryException.
-//
-// Keys hold named values and further keys; a path is key names joined by '\'. Key and value
-// names compare without regard to case and keep the case they were created with. The value
-// named "" is the key's default value. Texts are in the ANSI code page (GetACP) at this
-// interface and held as Unicode (UTF-8) in the store (AnsiToUtf8 on the way in, Utf8ToAnsi on
-// the way out; unchanged when the code page is 65001). A value name holding a zero byte names
-// no value: reads
-// find nothing (ReadString "", ValueExists and DeleteValue false, ReadInteger raises) and
-// writes raise.
+// HKEY_LOCAL_MACHINE, the registry object TRegistry and its error ERegistryException, over the
+// store of platform/registry/RegistryStore.h (docs/registry-store.md says how and why).
 //
 //   TRegistry reg;                                  // full access, root HKEY_CURRENT_USER
 //   if (reg.OpenKey("SOFTWARE\\Kw\\Scopes", true)) {  // creates the keys that are missing
@@ -17,36 +9,19 @@
 //     reg.CloseKey();                               // the two values are now on the disk
 //   }
 //
-// Changes are gathered and committed together. A TRegistry collects the keys it creates and
-// the values it writes and deletes, and commits them in one crash-safe replacement of the
-// root's store file: at CloseKey, at SetRootKey, at Commit, at destruction, and at OpenKey when
-// values were written or deleted since the last commit (so each key's values are committed
-// when the object moves on from it; keys created on the way down a path wait for the values
-// written below them). Until then the changes are seen by this object only; a process killed
-// before the commit leaves the store as it was. A commit re-reads the file under the store's
-// lock and applies the changes to what it holds now, so the changes of other processes and
-// objects are kept. Each commit is all or nothing.
+// Keys hold named values and further keys; a path is key names joined by '\', at most 512 of
+// them, each at most 255 characters. Names compare without regard to case and keep the case they
+// were created with; "" names a key's default value. Texts are in the ANSI code page (GetACP)
+// here and UTF-8 in the store. A value name holding a zero byte names no value.
 //
-// Errors. A write that cannot be stored raises ERegistryException with the message
-// "Failed to set data for '<name>'":
-//   - WriteString and WriteInteger raise at once when no key is open, when the object was made
-//     without KEY_SET_VALUE or when the name holds a zero byte; and, at the first write or
-//     deletion of a batch, when the root's file cannot be read or parsed or its folder cannot
-//     be made or takes no writes. (OpenKey refuses to create a key only when the file cannot be
-//     read or parsed; a folder that takes no writes is found by the first value written below
-//     the new key, or by the commit, so it shows as a refused write.) The value is not recorded;
-//     what the object wrote before stays gathered and is committed later as usual. (A file spoiled
-//     after that first check is found by the commit, which reads it again under the lock.)
-//   - CloseKey, Commit, SetRootKey and OpenKey raise when the commit itself fails; the message
-//     names the first value of the failed batch ("Failed to delete value '<name>'" when that
-//     is a deletion, "Failed to create key '<path>'" when the batch only creates keys). The
-//     batch is dropped: none of it is in the store, and the object goes on with an empty one.
-//   - The destructor raises nothing: a failed commit there is written to standard error.
-// ReadInteger raises "Failed to get data for '<name>'" for a missing value and
-// "Invalid data type for '<name>'" for a value that is no 32-bit integer; ReadString raises the
-// latter for a value that is no text, and the former when the store cannot be read. Every
-// other failure is a result: false or "". A store file that cannot be read or parsed is left
-// as it is; each refused call writes a line naming the file (and line) to standard error.
+// Changes are gathered per object and committed together, all or nothing: at CloseKey,
+// SetRootKey, Commit, destruction, and at OpenKey when values were changed since the last commit.
+// Errors: a write that cannot be stored raises ERegistryException ("Failed to set data for
+// '<name>'"), at the write when the store can be seen to refuse it, else at the commit; each
+// refusal also sends a "kwreg: " line naming the file to kwbase::Diagnose. The destructor never
+// raises. Everything else reports by its result, as each member says.
+// Thread safety: a TRegistry is thread-compatible; distinct objects may be used on distinct
+// threads at once.
 #pragma once
 
 #include <cstdint>
@@ -104,9 +79,9 @@ class TRegistry {
   // none is open. Each step of the path must be non-empty and free of control bytes; bytes above
   // 127 are text in the ANSI code page. A missing key is created, with every missing key above
   // it, when canCreate is true and the object has KEY_CREATE_SUB_KEY; false otherwise. False,
-  // with the current key unchanged, when the path is malformed or holds a zero byte, or the
-  // root's file cannot be read or parsed, or (for a creation) its folder takes no writes. May
-  // raise as CloseKey does when values written since the last commit are committed first.
+  // with the current key unchanged, when the path is malformed, too deep or holds a zero byte, or
+  // the root's file cannot be read or parsed or its folder fails the store's checks. May raise as
+  // CloseKey does when values written since the last commit are committed first.
   bool OpenKey(const std::string& key, bool canCreate);
   // Commits what was gathered (raising on failure, see above) and closes the current key;
   // nothing when none is open and nothing was gathered.

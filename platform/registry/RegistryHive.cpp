@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
-// The map key of a path: folded, with a zero byte between steps, so that a key's subtree sorts
-// right after it and before any sibling whose name merely begins with the same letters.
-std::string SortKey(std::string_view path) {
-  std::string key = FoldName(path);
-  for (char& c : key) {
-    if (c == '\\') c = '\0';
-  }
-  return key;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -164,14 +154,9 @@ void AppendHexValue(std::string& out, const RegValue& v, std::size_t lineStart) 
   }
 }
 
-// A key's text after "[" and the root's name: the rest of its key line, its values, a blank line.
-std::string KeyText(const RegKey& key) {
+// The text form of a key's values, one line each.
+std::string ValuesText(const RegKey& key) {
   std::string out;
-  if (!key.path.empty()) {
-    out += '\\';
-    out += key.path;
-  }
-  out += "]\n";
   static constexpr char kDigits[] = "0123456789abcdef";
   for (const RegValue& v : key.Values()) {
     std::size_t lineStart = out.size();
@@ -198,8 +183,40 @@ std::string KeyText(const RegKey& key) {
     }
     out += '\n';
   }
-  out += '\n';
   return out;
+}
+
+// The steps of a path, one at a time.
+class Steps {
+ public:
+  explicit Steps(std::string_view path) : rest_(path), done_(path.empty()) {}
+  bool Next(std::string_view& step) {
+    if (done_) return false;
+    const std::size_t cut = rest_.find('\\');
+    step = rest_.substr(0, cut);
+    if (cut == std::string_view::npos) {
+      done_ = true;
+    } else {
+      rest_.remove_prefix(cut + 1);
+    }
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  bool done_;
+};
+
+// The characters of a UTF-8 name as UTF-16 units: every byte that begins a character counts
+// one, a four-byte character two.
+std::size_t Utf16Length(std::string_view name) {
+  std::size_t n = 0;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c & 0xC0) != 0x80) ++n;
+    if (c >= 0xF0) ++n;
+  }
+  return n;
 }
 
 }  // namespace
@@ -263,45 +280,83 @@ std::string FoldName(std::string_view name) {
   return out;
 }
 
-bool IsValidKeyPath(std::string_view path) {
-  if (path.empty()) return false;
-  bool stepEmpty = true;
-  for (char ch : path) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '\\') {
-      if (stepEmpty) return false;
-      stepEmpty = true;
+const char* KeyPathFault(std::string_view path) {
+  if (path.empty()) return "an empty path";
+  std::size_t depth = 1;
+  std::size_t stepStart = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\') {
+      if (i == stepStart) return "an empty step";
+      if (Utf16Length(path.substr(stepStart, i - stepStart)) > kMaxKeyNameLength) {
+        return "a key name longer than 255 characters";
+      }
+      if (i < path.size() && ++depth > kMaxKeyDepth) return "deeper than 512 levels";
+      stepStart = i + 1;
       continue;
     }
-    if (c < 0x20 || c == 0x7F) return false;
-    stepEmpty = false;
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (c < 0x20 || c == 0x7F) return "a control byte";
   }
-  return !stepEmpty;
+  return nullptr;
 }
 
-RegHive::RegHive() { keys_.emplace(std::string(), RegKey{}); }
+bool IsValidKeyPath(std::string_view path) { return KeyPathFault(path) == nullptr; }
+
+RegHive::RegHive() { keys_.emplace_back(); }
+
+const RegKey* RegHive::Child(const RegKey& parent, std::string_view name) const {
+  auto it = parent.children_.find(FoldName(name));
+  return it == parent.children_.end() ? nullptr : &keys_[it->second];
+}
+
+std::size_t RegHive::Find(std::string_view path) const {
+  std::size_t place = 0;
+  std::string_view step;
+  Steps steps(path);
+  while (steps.Next(step)) {
+    const RegKey& key = keys_[place];
+    auto it = key.children_.find(FoldName(step));
+    if (it == key.children_.end()) return std::string::npos;
+    place = it->second;
+  }
+  return place;
+}
 
 const RegKey* RegHive::FindKey(std::string_view path) const {
-  auto it = keys_.find(SortKey(path));
-  return it == keys_.end() ? nullptr : &it->second;
+  const std::size_t place = Find(path);
+  return place == std::string::npos ? nullptr : &keys_[place];
+}
+
+std::string RegHive::PathOf(const RegKey& key) const {
+  std::vector<const RegKey*> chain;
+  for (const RegKey* k = &key; k != &keys_.front(); k = &keys_[k->parent_]) chain.push_back(k);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!path.empty()) path += '\\';
+    path += (*it)->name_;
+  }
+  return path;
 }
 
 RegKey& RegHive::EnsureKey(std::string_view path) {
-  std::string sortKey = SortKey(path);
-  auto it = keys_.find(sortKey);
-  if (it != keys_.end()) return it->second;
-  std::size_t cut = path.rfind('\\');
-  std::string display;
-  if (cut != std::string_view::npos) {
-    display = EnsureKey(path.substr(0, cut)).path;
-    display += '\\';
-    display += path.substr(cut + 1);
-  } else {
-    display = std::string(path);
+  std::size_t place = 0;
+  std::string_view step;
+  Steps steps(path);
+  while (steps.Next(step)) {
+    std::string folded = FoldName(step);
+    auto it = keys_[place].children_.find(folded);
+    if (it != keys_[place].children_.end()) {
+      place = it->second;
+      continue;
+    }
+    const std::size_t child = keys_.size();
+    keys_.emplace_back();
+    keys_.back().name_ = std::string(step);
+    keys_.back().parent_ = place;
+    keys_[place].children_.emplace(std::move(folded), child);
+    place = child;
   }
-  RegKey key;
-  key.path = std::move(display);
-  return keys_.emplace(std::move(sortKey), std::move(key)).first->second;
+  return keys_[place];
 }
 
 void RegHive::SetValue(std::string_view path, RegValue value) {
@@ -321,47 +376,83 @@ void RegHive::SetValue(std::string_view path, RegValue value) {
 }
 
 bool RegHive::DeleteValue(std::string_view path, std::string_view name) {
-  auto kit = keys_.find(SortKey(path));
-  if (kit == keys_.end()) return false;
-  RegKey& key = kit->second;
+  const std::size_t place = Find(path);
+  if (place == std::string::npos) return false;
+  RegKey& key = keys_[place];
   auto it = key.byName_.find(FoldName(name));
   if (it == key.byName_.end()) return false;
-  std::size_t place = it->second;
+  std::size_t where = it->second;
   key.textValid_ = false;
-  key.values_.erase(key.values_.begin() + static_cast<std::ptrdiff_t>(place));
+  key.values_.erase(key.values_.begin() + static_cast<std::ptrdiff_t>(where));
   key.byName_.erase(it);
   for (auto& entry : key.byName_) {
-    if (entry.second > place) --entry.second;
+    if (entry.second > where) --entry.second;
   }
   return true;
+}
+
+template <class Visit>
+void RegHive::DepthFirst(Visit visit) const {
+  using Next = std::map<std::string, std::size_t>::const_iterator;
+  std::vector<std::pair<std::size_t, Next>> stack;
+  visit(std::size_t{0}, std::size_t{0});
+  stack.emplace_back(0, keys_.front().children_.begin());
+  while (!stack.empty()) {
+    auto& [place, next] = stack.back();
+    if (next == keys_[place].children_.end()) {
+      stack.pop_back();
+      continue;
+    }
+    const std::size_t child = (next++)->second;
+    visit(child, stack.size());
+    stack.emplace_back(child, keys_[child].children_.begin());
+  }
 }
 
 std::vector<const RegKey*> RegHive::Keys() const {
   std::vector<const RegKey*> out;
   out.reserve(keys_.size());
-  for (const auto& entry : keys_) out.push_back(&entry.second);
+  DepthFirst([&](std::size_t place, std::size_t) { out.push_back(&keys_[place]); });
   return out;
 }
 
 std::string RegHive::Serialize(std::string_view rootName) {
+  // First the size: every key line holds its whole path, so the path lengths are summed as the
+  // walk goes down.
   std::size_t size = kHeader.size() + 2;
-  for (auto& entry : keys_) {
-    RegKey& key = entry.second;
+  std::vector<std::size_t> pathLength;  // by depth
+  DepthFirst([&](std::size_t place, std::size_t depth) {
+    RegKey& key = keys_[place];
     if (!key.textValid_) {
-      key.text_ = KeyText(key);
+      key.text_ = ValuesText(key);
       key.textValid_ = true;
     }
-    size += 1 + rootName.size() + key.text_.size();
-  }
+    pathLength.resize(depth + 1);
+    pathLength[depth] = depth == 0 ? 0 : pathLength[depth - 1] + 1 + key.name_.size();
+    size += 1 + rootName.size() + pathLength[depth] + 2 + key.text_.size() + 1;
+  });
   std::string out;
   out.reserve(size);
   out += kHeader;
   out += "\n\n";
-  for (const auto& entry : keys_) {
+  std::string path;  // "\\" and the steps down to the key being written
+  pathLength.clear();
+  DepthFirst([&](std::size_t place, std::size_t depth) {
+    const RegKey& key = keys_[place];
+    pathLength.resize(depth + 1);
+    if (depth > 0) {
+      path.resize(pathLength[depth - 1]);
+      path += '\\';
+      path += key.name_;
+    }
+    pathLength[depth] = path.size();
     out += '[';
     out += rootName;
-    out += entry.second.text_;
-  }
+    out += path;
+    out += "]\n";
+    out += key.text_;
+    out += '\n';
+  });
   return out;
 }
 
@@ -386,6 +477,14 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
     return false;
   };
 
+  // UTF-16 text (the registry editor's own export form), with or without its byte-order mark:
+  // every other byte of its ASCII text is zero.
+  const bool utf16 = text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
+                     (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0'));
+  if (utf16) {
+    lineNo = 1;
+    return fail("UTF-16 text: convert it to UTF-8, for example with iconv -f UTF-16 -t UTF-8");
+  }
   std::size_t zero = text.find('\0');
   if (zero != std::string_view::npos) {
     lineNo = 1;
@@ -397,6 +496,12 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
   if (!nextLine(line)) {
     lineNo = 1;
     return fail("missing header \"" + std::string(kHeader) + "\"");
+  }
+  if (TrimBlanks(line) == "REGEDIT4") {
+    return fail(
+        "REGEDIT4 text (the older form, in the ANSI code page): convert it to UTF-8 and make its "
+        "first line \"" +
+        std::string(kHeader) + "\"");
   }
   if (TrimBlanks(line) != kHeader) {
     return fail("missing header \"" + std::string(kHeader) + "\"");
@@ -422,7 +527,9 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
       std::string_view rest = inner.substr(rootName.size());
       if (!rest.empty()) {
         rest.remove_prefix(1);
-        if (!IsValidKeyPath(rest)) return fail("bad key path");
+        if (const char* fault = KeyPathFault(rest)) {
+          return fail(std::string("bad key path: ") + fault);
+        }
       }
       current = std::string(rest);
       out.EnsureKey(current);

@@ -1,34 +1,68 @@
-// The registry store's file handling: loading a root's file (with the process's copy of the last
-// content seen), the crash-safe replacement and the locked read-modify-write commit. Common code;
-// every file-system call goes through CurrentRegFileSystem().
+// The registry store's file handling: the checks of the store's folder and file, loading a
+// root's file (with the process's copy of the last content seen), the lock on the store's
+// folder and the locked read-modify-write commit. Common code; every file-system call goes
+// through the file-system seam.
 #include "platform/registry/RegistryStore.h"
 
-#include <cerrno>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
-#include "platform/registry/RegistryFileSystem.h"
+#include "platform/base/Diagnostics.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace kwreg {
 
 namespace {
 
-std::string ErrorText(int err) { return std::error_code(err, std::generic_category()).message(); }
+constexpr const char* kNoFolder =
+    "no folder for the registry store: neither KWREG_HOME nor HOME is set";
 
-void Diagnose(const std::string& message) {
-  std::fprintf(stderr, "kwreg: %s\n", message.c_str());
-  std::fflush(stderr);
+std::string ErrorText(std::error_code err) { return err.message(); }
+
+void Diagnose(const std::string& message) { kwbase::Diagnose("kwreg: " + message); }
+
+std::string ParentFolder(const std::string& folder) { return kwfs::FolderOf(folder); }
+
+std::string Octal(std::uint32_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
 }
 
-std::string ParentFolder(const std::string& folder) {
-  std::size_t cut = folder.find_last_of('/');
-  if (cut == std::string::npos) return ".";
-  if (cut == 0) return "/";
-  return folder.substr(0, cut);
+std::atomic<std::int64_t> lockWaitMs{5000};
+
+// Why a folder may not hold a store ("" when it may): it must be a folder, belong to this user
+// or root, and be writable by no one else. missing is set (and "" returned) when it does not
+// exist.
+std::string FolderFault(const std::string& folder, bool* missing = nullptr) {
+  if (missing != nullptr) *missing = false;
+  kwfs::FileStatus status;
+  std::error_code ec = kwfs::Fs().StatusOf(folder, true, status);
+  if (ec == std::errc::no_such_file_or_directory && missing != nullptr) {
+    *missing = true;
+    return std::string();
+  }
+  if (ec) return "cannot examine the store folder " + folder + ": " + ErrorText(ec);
+  if (status.kind != kwfs::FileKind::kFolder) {
+    return "the store folder " + folder + " is " + kwfs::KindText(status.kind) + ", not a folder";
+  }
+  if (!IsTrustedOwner(status.owner)) {
+    return "the store folder " + folder + " belongs to user " + std::to_string(status.owner) +
+           ", neither to this user nor to root; the store is not used";
+  }
+  if ((status.permissions & 022) != 0) {
+    return "the store folder " + folder + " can be written by others (mode " +
+           Octal(status.permissions) + "); the store is not used: make it 0700 (chmod go-w " +
+           folder + ")";
+  }
+  return std::string();
 }
 
 // The content last read or written by this process, per file, so that an unchanged file is not
@@ -46,18 +80,31 @@ std::map<std::string, KeptContent>& Kept() {
 
 enum class ReadResult { kRead, kMissing, kFailed };
 
-// Reads a whole file. When same is given, the file is first compared with it as it is read, and
-// while it matches nothing is copied: *matches then says whether the file is exactly same, and
-// bytes is left empty in that case.
-ReadResult ReadWholeFile(const std::string& path, std::string& bytes, int& err,
+// Reads a whole regular file; on failure why says what is wrong. When same is given, the file is
+// first compared with it as it is read, and while it matches nothing is copied: *matches then
+// says whether the file is exactly same, and bytes is left empty in that case. The file is opened
+// without waiting (a FIFO or a device in its place would block) and refused unless it is a
+// regular file.
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::string& why,
                          const std::string* same = nullptr, bool* matches = nullptr) {
   bytes.clear();
   if (matches != nullptr) *matches = false;
-  RegHandle file;
-  err = file.Open(path, RegOpenMode::kRead, 0);
-  if (err == ENOENT) return ReadResult::kMissing;
-  if (err != 0) return ReadResult::kFailed;
-  RegFileSystem& fs = CurrentRegFileSystem();
+  kwfs::UniqueFile file;
+  std::error_code err = file.Open(path, kwfs::kOpenRead | kwfs::kOpenNonBlocking);
+  if (err == std::errc::no_such_file_or_directory) return ReadResult::kMissing;
+  auto fail = [&](const std::string& what) {
+    why = what + "; the file is left as it is";
+    return ReadResult::kFailed;
+  };
+  if (err) return fail("cannot read " + path + ": " + ErrorText(err));
+  kwfs::FileSystem& fs = file.Owner();
+  kwfs::FileStatus status;
+  if ((err = fs.Status(file.Get(), status))) {
+    return fail("cannot read " + path + ": " + ErrorText(err));
+  }
+  if (status.kind != kwfs::FileKind::kRegular) {
+    return fail(path + " is " + kwfs::KindText(status.kind) + ", not a regular file");
+  }
   constexpr std::size_t kChunk = 64 * 1024;
   std::unique_ptr<char[]> chunk(new char[kChunk]);
   std::size_t matched = 0;  // bytes that equal the start of *same and were not copied
@@ -65,7 +112,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, int& err,
   for (;;) {
     std::size_t got = 0;
     err = fs.Read(file.Get(), chunk.get(), kChunk, got);
-    if (err != 0) return ReadResult::kFailed;
+    if (err) return fail("cannot read " + path + ": " + ErrorText(err));
     if (got == 0) break;
     if (matching && matched + got <= same->size() &&
         std::memcmp(same->data() + matched, chunk.get(), got) == 0) {
@@ -96,31 +143,27 @@ KeptContent KeptCopy(const std::string& file) {
   return it == Kept().end() ? KeptContent{} : it->second;
 }
 
-void DiagnoseUnreadable(const std::string& file, int err) {
-  Diagnose("cannot read " + file + ": " + ErrorText(err) + "; the file is left as it is");
-}
-
 void DiagnoseCorrupt(const std::string& file, const RegParseError& error) {
   Diagnose(file + ":" + std::to_string(error.line) + ": " + error.what +
            "; the file is left as it is");
 }
 
 bool MakeFolders(const std::string& folder, unsigned mode, std::string& why, int depth) {
-  RegFileSystem& fs = CurrentRegFileSystem();
-  int err = fs.MakeFolder(folder, mode);
-  if (err == ENOENT && depth < 64) {
+  kwfs::FileSystem& fs = kwfs::Fs();
+  std::error_code err = fs.MakeFolder(folder, mode);
+  if (err == std::errc::no_such_file_or_directory && depth < 64) {
     std::string parent = ParentFolder(folder);
     if (parent != folder && !MakeFolders(parent, mode, why, depth + 1)) return false;
     err = fs.MakeFolder(folder, mode);
   }
-  if (err == EEXIST) return true;
-  if (err != 0) {
+  if (err == std::errc::file_exists) return true;
+  if (err) {
     why = "cannot make the folder " + folder + ": " + ErrorText(err);
     return false;
   }
   // The new folder's name must be on the disk before any file in it counts as written.
   err = fs.SyncFolder(ParentFolder(folder));
-  if (err != 0) {
+  if (err) {
     why = "cannot flush the folder " + ParentFolder(folder) + ": " + ErrorText(err);
     return false;
   }
@@ -129,16 +172,62 @@ bool MakeFolders(const std::string& folder, unsigned mode, std::string& why, int
 
 bool PrepareFolder(const RegStorePaths& paths, std::string& why) {
   if (paths.folder.empty()) {
-    why = "no folder for the registry store: neither KWREG_HOME nor HOME is set";
+    why = kNoFolder;
     return false;
   }
   if (!MakeFolders(paths.folder, paths.folderMode, why, 0)) return false;
-  int err = CurrentRegFileSystem().CheckWritable(paths.folder);
-  if (err != 0) {
+  why = FolderFault(paths.folder);
+  if (!why.empty()) return false;
+  std::error_code err = kwfs::Fs().CheckAccess(paths.folder, kwfs::AccessCheck::kWrite);
+  if (err) {
     why = "the folder " + paths.folder + " takes no writes: " + ErrorText(err);
     return false;
   }
   return true;
+}
+
+// Takes the store's lock: an exclusive lock on the store folder's own handle. A folder cannot
+// be removed while it holds the store file, so the lock cannot be taken from under a writer by
+// deleting a file; after locking, the folder's name is checked to still name the locked folder.
+// Waits while another holds it, up to the lock wait (SetLockWait), trying again every
+// millisecond or two: the same short pause for every waiter, since a pause that grew with the
+// wait would hand the lock to the newest waiters and let the oldest run out of time.
+bool LockStore(const RegStorePaths& paths, kwfs::UniqueFile& lock, std::string& why) {
+  const auto limit = std::chrono::milliseconds(lockWaitMs.load(std::memory_order_relaxed));
+  const auto start = std::chrono::steady_clock::now();
+  const auto pause = std::chrono::microseconds(1500);
+  for (;;) {
+    std::error_code err = lock.Open(paths.folder, kwfs::kOpenRead | kwfs::kOpenFolder);
+    if (err) {
+      why = "cannot open the store folder " + paths.folder + " to lock it: " + ErrorText(err);
+      return false;
+    }
+    kwfs::FileSystem& fs = lock.Owner();
+    err = fs.Lock(lock.Get(), kwfs::LockKind::kExclusive, kwfs::LockWait::kTry);
+    if (!err) {
+      kwfs::FileStatus locked;
+      kwfs::FileStatus named;
+      if ((err = fs.Status(lock.Get(), locked)) || (err = fs.StatusOf(paths.folder, true, named))) {
+        why = "cannot lock the store folder " + paths.folder + ": " + ErrorText(err);
+        return false;
+      }
+      if (locked.SameFileAs(named)) return true;
+      // The folder was replaced under its name meanwhile: lock the one there now.
+    } else if (err != std::errc::resource_unavailable_try_again) {
+      why = "cannot lock the store folder " + paths.folder + ": " + ErrorText(err);
+      return false;
+    }
+    lock.Close();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= limit) {
+      why = "the store folder " + paths.folder + " is locked by another process; gave up after " +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()) +
+            " ms";
+      return false;
+    }
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pause, limit - waited));
+  }
 }
 
 }  // namespace
@@ -154,8 +243,6 @@ RegStorePaths StorePaths(RegRoot root) {
   paths.fileMode = StoreFileMode(root);
   if (paths.folder.empty()) return paths;
   paths.file = paths.folder + (paths.folder == "/" ? "" : "/") + RootName(root) + ".reg";
-  paths.lock = paths.file + ".lock";
-  paths.temp = paths.file + ".tmp";
   return paths;
 }
 
@@ -167,19 +254,29 @@ void ApplyChange(RegHive& hive, const RegChange& change) {
   }
 }
 
+std::chrono::milliseconds SetLockWait(std::chrono::milliseconds wait) {
+  return std::chrono::milliseconds(lockWaitMs.exchange(wait.count()));
+}
+
 std::shared_ptr<const RegHive> LoadHive(RegRoot root) {
   RegStorePaths paths = StorePaths(root);
   if (paths.folder.empty()) {
-    Diagnose("no folder for the registry store: neither KWREG_HOME nor HOME is set");
+    Diagnose(kNoFolder);
+    return nullptr;
+  }
+  bool missing = false;
+  std::string why = FolderFault(paths.folder, &missing);
+  if (missing) return std::make_shared<const RegHive>();
+  if (!why.empty()) {
+    Diagnose(why);
     return nullptr;
   }
   KeptContent kept = KeptCopy(paths.file);
   std::string bytes;
-  int err = 0;
   bool same = false;
-  ReadResult read = ReadWholeFile(paths.file, bytes, err, kept.bytes.get(), &same);
+  ReadResult read = ReadWholeFile(paths.file, bytes, why, kept.bytes.get(), &same);
   if (read == ReadResult::kFailed) {
-    DiagnoseUnreadable(paths.file, err);
+    Diagnose(why);
     return nullptr;
   }
   if (read == ReadResult::kMissing) return std::make_shared<const RegHive>();
@@ -203,59 +300,17 @@ bool PrepareStoreFolder(RegRoot root) {
 }
 
 bool ReplaceStoreFile(const RegStorePaths& paths, std::string_view bytes, std::string& why) {
-  RegFileSystem& fs = CurrentRegFileSystem();
-  RegHandle temp;
-  int err = temp.Open(paths.temp, RegOpenMode::kReplace, paths.fileMode);
-  if (err != 0) {
-    why = "cannot create " + paths.temp + ": " + ErrorText(err);
-    return false;
-  }
-  auto fail = [&](const std::string& what, int code) {
-    temp.Close();
-    fs.Unlink(paths.temp);  // best effort: a leftover is emptied by the next replacement
-    why = what + ": " + ErrorText(code);
-    return false;
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t written = 0;
-    err = fs.Write(temp.Get(), bytes.data() + done, bytes.size() - done, written);
-    if (err == 0 && written == 0) err = EIO;
-    if (err != 0) return fail("cannot write " + paths.temp, err);
-    done += written;
-  }
-  err = fs.Sync(temp.Get());
-  if (err != 0) return fail("cannot flush " + paths.temp, err);
-  err = temp.Close();
-  if (err != 0) return fail("cannot close " + paths.temp, err);
-  err = fs.Rename(paths.temp, paths.file);
-  if (err != 0) return fail("cannot rename " + paths.temp + " to " + paths.file, err);
-  err = fs.SyncFolder(paths.folder);
-  if (err != 0) {
-    why = "cannot flush the folder " + paths.folder + " after replacing " + paths.file + ": " +
-          ErrorText(err);
-    return false;
-  }
-  return true;
+  kwfs::ReplaceOptions options;
+  options.permissions = paths.fileMode;
+  return !kwfs::ReplaceFile(paths.file, bytes, options, &why);
 }
 
 bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
   RegStorePaths paths = StorePaths(root);
   std::string why;
-  if (!PrepareFolder(paths, why)) {
+  kwfs::UniqueFile lock;  // closing it, on every way out, releases the lock
+  if (!PrepareFolder(paths, why) || !LockStore(paths, lock, why)) {
     Diagnose(why);
-    return false;
-  }
-  RegFileSystem& fs = CurrentRegFileSystem();
-  RegHandle lock;  // closing it, on every way out, releases the lock
-  int err = lock.Open(paths.lock, RegOpenMode::kLock, paths.fileMode);
-  if (err != 0) {
-    Diagnose("cannot open the lock file " + paths.lock + ": " + ErrorText(err));
-    return false;
-  }
-  err = fs.Lock(lock.Get());
-  if (err != 0) {
-    Diagnose("cannot lock " + paths.lock + ": " + ErrorText(err));
     return false;
   }
 
@@ -265,9 +320,9 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
     KeptContent kept = KeptCopy(paths.file);
     std::string bytes;
     bool same = false;
-    ReadResult read = ReadWholeFile(paths.file, bytes, err, kept.bytes.get(), &same);
+    ReadResult read = ReadWholeFile(paths.file, bytes, why, kept.bytes.get(), &same);
     if (read == ReadResult::kFailed) {
-      DiagnoseUnreadable(paths.file, err);
+      Diagnose(why);
       return false;
     }
     {
@@ -286,6 +341,21 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
         DiagnoseCorrupt(paths.file, error);
         return false;
       }
+    }
+  }
+  // A store file that is a symbolic link has the file it leads to replaced, in that file's
+  // folder, which must be as sound as the store's own.
+  std::string target;
+  std::error_code err = kwfs::ReplaceTarget(paths.file, target);
+  if (err) {
+    Diagnose("cannot follow " + paths.file + ": " + ErrorText(err));
+    return false;
+  }
+  if (target != paths.file) {
+    why = FolderFault(kwfs::FolderOf(target));
+    if (!why.empty()) {
+      Diagnose(paths.file + " leads to " + target + ", but " + why);
+      return false;
     }
   }
   // A load in another thread may still read it; change a copy then.

@@ -9,23 +9,31 @@
 //   if (!kwreg::CommitChanges(kwreg::RegRoot::kCurrentUser, batch)) { ...nothing was changed... }
 //   auto hive = kwreg::LoadHive(kwreg::RegRoot::kCurrentUser);   // null: unreadable or corrupt
 //
-// Where the files are: the folder is $KWREG_HOME when it is set and not empty; else
-// ${XDG_DATA_HOME:-$HOME/.local/share}/kwreg for the current user's root (XDG_DATA_HOME only
-// when it is an absolute path; the password database when HOME is not set) and /var/lib/kwreg
-// for the machine-wide root. In it: HKEY_CURRENT_USER.reg or HKEY_LOCAL_MACHINE.reg, the lock
-// file (.reg.lock) and the temporary file of a replacement (.reg.tmp), used only under the lock.
-// The current user's files are made readable by their owner only (folder 0700, files 0600),
-// the machine-wide root's readable by all (0755, 0644).
+// Where the files are: the folder is $KWREG_HOME when it is an absolute path; else
+// ${XDG_DATA_HOME:-$HOME/.local/share}/kwreg for the current user's root (each only when it is
+// an absolute path; the password database when HOME is not) and /var/lib/kwreg for the
+// machine-wide root. In it: HKEY_CURRENT_USER.reg or HKEY_LOCAL_MACHINE.reg and, while a
+// replacement runs, its temporary file. The store folder must belong to this user or root and
+// be writable by no one else; otherwise loads fail and commits are refused, saying why. Folders
+// are made 0700 (machine-wide: 0711, so that others reach the files but cannot open the folder
+// itself); files are 0600 (machine-wide: 0644). Only regular files are read. docs/registry-store.md
+// gives the reasons.
+//
+// Locking: a commit holds an exclusive lock on the store folder's own handle, waiting at most the
+// lock wait (SetLockWait, 5 s at start) for another holder, then fails naming the folder.
 //
 // Durability: CommitChanges returns true only when the new file has been flushed, renamed over
-// the old one and the folder flushed. A crash at any moment leaves the old file or the new one.
-// A file that cannot be read or parsed is never written over: loading and committing fail.
+// the old one and the folder flushed (kwfs::ReplaceFile). A file that cannot be read or parsed
+// is never written over: loading and committing fail.
 //
-// Errors: nothing here raises except std::bad_alloc. Every failure writes one line to standard
-// error, beginning "kwreg: " and naming the file (and for a parse fault the line), and is
-// reported by the result.
+// Errors: nothing here raises except std::bad_alloc. Every failure sends one line beginning
+// "kwreg: " and naming the file or folder (for a parse fault also the line) to the diagnostic
+// handler (kwbase::Diagnose) and is reported by the result.
+// Thread safety: thread-safe; commits of one root are serialised by the lock.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,8 +51,6 @@ const char* RootName(RegRoot root);
 struct RegStorePaths {
   std::string folder;  // "" when no folder can be found
   std::string file;    // folder/HKEY_CURRENT_USER.reg
-  std::string lock;    // file + ".lock"
-  std::string temp;    // file + ".tmp"
   unsigned folderMode = 0700;
   unsigned fileMode = 0600;
 };
@@ -55,6 +61,11 @@ std::string StoreFolder(RegRoot root);
 // The permission bits for a root's folder and files. (posix/)
 unsigned StoreFolderMode(RegRoot root);
 unsigned StoreFileMode(RegRoot root);
+// True for the owner a store folder may have: this process's effective user, or root. (posix/)
+bool IsTrustedOwner(std::uint32_t owner);
+
+// Sets the longest a commit waits for the store's lock; returns the wait set before.
+std::chrono::milliseconds SetLockWait(std::chrono::milliseconds wait);
 
 RegStorePaths StorePaths(RegRoot root);
 
@@ -69,24 +80,25 @@ struct RegChange {
 // key) or deleted.
 void ApplyChange(RegHive& hive, const RegChange& change);
 
-// The root's content as the file holds it now (an empty hive when there is no file), read
-// without the lock. Unchanged files are not parsed again: the last content read or written in
-// this process is kept and compared byte for byte. Null when the file cannot be read or parsed.
+// The root's content as the file holds it now (an empty hive when there is no file or folder),
+// read without the lock. Unchanged files are not parsed again: the last content read or written
+// in this process is kept and compared byte for byte. Null when the folder fails its checks or
+// the file is no regular file or cannot be read or parsed.
 std::shared_ptr<const RegHive> LoadHive(RegRoot root);
 
-// Makes the root's folder where missing (with the missing folders above it) and checks that it
-// takes writes. False, with a diagnostic, when it cannot be made or takes no writes.
+// Makes the root's folder where missing (with the missing folders above it) and checks it (see
+// above) and that it takes writes. False, with a diagnostic, when it cannot be made or fails.
 bool PrepareStoreFolder(RegRoot root);
 
 // Under the root's lock: reads the file as it is now, applies the changes in order and replaces
-// the file. False, with a diagnostic, when any step fails; the file then holds what it held.
+// the file (for a symbolic link: the file it leads to, whose folder must pass the store folder's
+// checks). False, with a diagnostic, when any step fails; the file then holds what it held.
 // (When only the final flush of the folder fails the new file is in place but may not survive a
 // power loss; the result is false too.)
 bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes);
 
-// The crash-safe replacement on its own: writes bytes to paths.temp, flushes and closes it,
-// renames it over paths.file and flushes the folder. Takes no lock. On failure why says what
-// failed; the temporary file is removed when the rename did not happen.
+// The crash-safe replacement on its own (kwfs::ReplaceFile, with the root's file permissions):
+// takes no lock. On failure why says what failed; no temporary file is left.
 bool ReplaceStoreFile(const RegStorePaths& paths, std::string_view bytes, std::string& why);
 
 }  // namespace kwreg

@@ -3,16 +3,14 @@
 
 #include <cctype>
 #include <cstring>
-#include <random>
 #include <string>
 
+#include "platform/files/ReplaceFile.h"
 #include "platform/text/CodePage.h"
 
 namespace kwshell {
 
 namespace {
-
-LinkFileSystem* gInstalled = nullptr;
 
 void PutU16(std::string& out, std::uint32_t value) {
   out += static_cast<char>(value & 0xFF);
@@ -99,31 +97,7 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string Reason(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
-
-[[noreturn]] void SaveFailed(const std::string& fileName, int error) {
-  throw EOleError("Cannot save the shortcut \"" + fileName + "\": " + Reason(error));
-}
-
-// The folder that holds fileName ("." when the name has no folder part).
-std::string FolderOf(const std::string& fileName) {
-  std::size_t slash = fileName.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return fileName.substr(0, slash);
-}
-
 }  // namespace
-
-LinkFileSystem& CurrentLinkFileSystem() {
-  return gInstalled != nullptr ? *gInstalled : SystemLinkFileSystem();
-}
-
-LinkFileSystem* SetLinkFileSystem(LinkFileSystem* fs) {
-  LinkFileSystem* previous = gInstalled;
-  gInstalled = fs;
-  return previous;
-}
 
 bool ParseHotKey(const std::string& text, std::uint16_t& hotKey) {
   hotKey = 0;
@@ -248,34 +222,13 @@ std::string ShellLinkBytes(const std::string& targetText, const std::string& des
 }
 
 void SaveFileAtomically(const std::string& fileName, const std::string& bytes) {
-  LinkFileSystem& fs = CurrentLinkFileSystem();
-  static std::mt19937_64 names{std::random_device{}()};
-  std::string temp;
-  int handle = -1;
-  int err = EEXIST;
-  for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-    temp = fileName + ".tmp-" + std::to_string(names() % 100000000000ull);
-    err = fs.CreateNew(temp, handle);
+  kwfs::ReplaceOptions options;
+  options.newFilePermissions = 0666;  // as the platform makes files, through the umask
+  std::string why;
+  if (std::error_code ec = kwfs::ReplaceFile(fileName, bytes, options, &why)) {
+    throw EOleError("Cannot save the shortcut \"" + fileName + "\": " + ec.message() + " (" + why +
+                    ")");
   }
-  if (err != 0) SaveFailed(fileName, err);
-
-  std::size_t done = 0;
-  while (err == 0 && done < bytes.size()) {
-    std::size_t written = 0;
-    err = fs.Write(handle, bytes.data() + done, bytes.size() - done, written);
-    if (err == 0 && written == 0) err = ENOSPC;
-    done += written;
-  }
-  if (err == 0) err = fs.Sync(handle);
-  int closeErr = fs.Close(handle);
-  if (err == 0) err = closeErr;
-  if (err == 0) err = fs.Rename(temp, fileName);
-  if (err != 0) {
-    fs.Unlink(temp);
-    SaveFailed(fileName, err);
-  }
-  // The shortcut is in place; a folder that cannot be flushed does not undo that.
-  fs.SyncFolder(FolderOf(fileName));
 }
 
 }  // namespace kwshell

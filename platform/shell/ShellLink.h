@@ -20,19 +20,17 @@
 // code page (GetACP) up to their first zero byte; bytes that are no character of it become
 // U+FFFD in the UTF-16 forms.
 //
-// Saving is crash-safe: the bytes go to a new file beside the shortcut, are flushed, and the
-// file is renamed over the shortcut's name in one step, so a failed or interrupted save leaves
-// the old file (or none) and never a part of one. Every file-system call goes through the
-// LinkFileSystem seam, so a full disk or a refused rename can be tested without a failing
-// machine.
+// Saving is crash-safe (kwfs::ReplaceFile): a failed or interrupted save leaves the old file (or
+// none) and never a part of one; a shortcut that is a symbolic link has the file it leads to
+// replaced; an existing shortcut keeps its permissions, a new one gets 0666 through the umask.
 //
-// Errors: Save raises EOleError, with a message naming the file and the system's reason, when
-// the file cannot be written (the temporary file is removed again), when the description has
+// Errors: Save raises EOleError, with a message naming the file, the system's reason and the
+// step that failed, when the file cannot be written (no temporary file is left) or its folder
+// cannot be flushed afterwards (the new shortcut is then in place), when the description has
 // more than 65535 UTF-16 units, and when the hot key is not one HotKey accepts. Nothing else
 // raises.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -89,50 +87,7 @@ bool ParseHotKey(const std::string& text, std::uint16_t& hotKey);
 std::string ShellLinkBytes(const std::string& target, const std::string& description,
                            std::uint16_t hotKey);
 
-// Writes bytes as the whole file fileName, crash-safe (see above). Raises EOleError.
+// Writes bytes as the whole file fileName, crash-safely (see above). Raises EOleError.
 void SaveFileAtomically(const std::string& fileName, const std::string& bytes);
-
-// The seam of the shortcut writer's file-system calls. Each returns 0 or the system's error
-// number; none raises.
-class LinkFileSystem {
- public:
-  LinkFileSystem() = default;
-  LinkFileSystem(const LinkFileSystem&) = delete;
-  LinkFileSystem& operator=(const LinkFileSystem&) = delete;
-  virtual ~LinkFileSystem() = default;
-
-  // Creates path as a new file for writing (EEXIST when the name exists; links not followed).
-  virtual int CreateNew(const std::string& path, int& handle) = 0;
-  // Writes up to size bytes; written may be less than size.
-  virtual int Write(int handle, const char* data, std::size_t size, std::size_t& written) = 0;
-  // Flushes the file's data to the disk.
-  virtual int Sync(int handle) = 0;
-  virtual int Close(int handle) = 0;
-  // Renames from over to in one step.
-  virtual int Rename(const std::string& from, const std::string& to) = 0;
-  virtual int Unlink(const std::string& path) = 0;
-  // Flushes a folder's entries to the disk.
-  virtual int SyncFolder(const std::string& folder) = 0;
-  // 0 when a file of that name exists (of any kind, a link included: links not followed).
-  virtual int Exists(const std::string& path) = 0;
-};
-
-// The system's own (posix/).
-LinkFileSystem& SystemLinkFileSystem();
-// The one in use: installed with SetLinkFileSystem, else the system's.
-LinkFileSystem& CurrentLinkFileSystem();
-// Installs fs (null: the system's again) and returns the one installed before.
-LinkFileSystem* SetLinkFileSystem(LinkFileSystem* fs);
-
-class ScopedLinkFileSystem {
- public:
-  explicit ScopedLinkFileSystem(LinkFileSystem& fs) : previous_(SetLinkFileSystem(&fs)) {}
-  ~ScopedLinkFileSystem() { SetLinkFileSystem(previous_); }
-  ScopedLinkFileSystem(const ScopedLinkFileSystem&) = delete;
-  ScopedLinkFileSystem& operator=(const ScopedLinkFileSystem&) = delete;
-
- private:
-  LinkFileSystem* previous_;
-};
 
 }  // namespace kwshell

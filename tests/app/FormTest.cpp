@@ -18,9 +18,11 @@
 #include "app/Form_main.h"
 #include "kwlib/Kwhash.h"
 #include "kwlib/text/Numbers.h"
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryFileSystem.h"
 #include "platform/ui/qt/QtInspect.h"
+#include "tests/platform/files/FaultyFileSystem.h"
 #include "tests/support/ScopedApplication.h"
 
 namespace {
@@ -515,34 +517,6 @@ TEST_F(FormTest, ProviderClickFromAnotherSenderDoesNothing) {
   EXPECT_FALSE(fs::exists(dir_ + "/HKEY_CURRENT_USER.reg"));
 }
 
-// A store whose file system refuses what a test picks: making files in the store folder (as a
-// read-only folder does) or replacing the store file (as a full disk does at the commit).
-struct RefusingFs : kwreg::RegFileSystem {
-  bool refuseFolder = false;
-  bool refuseReplace = false;
-  kwreg::RegFileSystem& real = kwreg::SystemRegFileSystem();
-  int Open(const std::string& p, kwreg::RegOpenMode how, unsigned mode, int& h) override {
-    if (refuseReplace && how == kwreg::RegOpenMode::kReplace) return ENOSPC;
-    return real.Open(p, how, mode, h);
-  }
-  int Read(int h, char* b, std::size_t s, std::size_t& g) override { return real.Read(h, b, s, g); }
-  int Write(int h, const char* d, std::size_t s, std::size_t& w) override {
-    return real.Write(h, d, s, w);
-  }
-  int Sync(int h) override { return real.Sync(h); }
-  int Close(int h) override { return real.Close(h); }
-  int Lock(int h) override { return real.Lock(h); }
-  int Rename(const std::string& a, const std::string& b) override {
-    return refuseReplace ? ENOSPC : real.Rename(a, b);
-  }
-  int Unlink(const std::string& p) override { return real.Unlink(p); }
-  int MakeFolder(const std::string& p, unsigned m) override { return real.MakeFolder(p, m); }
-  int SyncFolder(const std::string& p) override { return real.SyncFolder(p); }
-  int CheckWritable(const std::string& f) override {
-    return refuseFolder ? EROFS : real.CheckWritable(f);
-  }
-};
-
 TEST_F(FormTest, RefusedWritesReachTheExceptionDisplay) {
   struct Row {
     const char* what;
@@ -571,10 +545,12 @@ TEST_F(FormTest, RefusedWritesReachTheExceptionDisplay) {
     }
     std::string before = StoreText();
     {
-      RefusingFs refusing;
-      refusing.refuseFolder = row.folder;
-      refusing.refuseReplace = row.replace;
-      kwreg::ScopedRegFileSystem use(refusing);
+      // A store whose file system refuses making files in the store folder (as a read-only
+      // folder does) or replacing the store file (as a full disk does at the commit).
+      kwfstest::FaultyFileSystem refusing;
+      if (row.folder) refusing.Refuse("CheckAccess", std::errc::read_only_file_system);
+      if (row.replace) refusing.Refuse("Rename", std::errc::no_space_on_device);
+      kwbase::ScopedOverride<kwfs::FileSystem> use(refusing);
       Click(f->btnSetProvider_Daum);
     }
     ASSERT_EQ(errors_.size(), 1u);

@@ -1,31 +1,30 @@
-// POSIX: _FindFileFunc, the depth-first listing of every file under a folder. Nothing else
-// belongs here.
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cstring>
+// POSIX: _FindFileFunc, the depth-first listing of every file under a folder, through the
+// file-system seam. Nothing else belongs here.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kwlib/sys/Folders.h"
-#include "kwlib/sys/posix/FolderSysCalls.h"
+#include "platform/files/FileSystem.h"
 #include "platform/text/StringList.h"
 
 namespace {
 
-// One folder being listed: its listing, the length of its path, and its identity.
+// One folder being listed: its handle (the names inside it are opened from it, so no path grows
+// longer than one name), its entries, the next one to look at, the length of its path, and its
+// identity.
 struct Level {
-  DIR* listing;
-  int fd;
+  kwfs::FileHandle folder;
+  std::vector<kwfs::FolderEntry> entries;
+  std::size_t next;
   std::size_t pathLength;
-  dev_t device;
-  ino_t inode;
+  kwfs::FileStatus status;
 };
 
-// The open listings, innermost last; all closed on every way out.
+// The open folders, innermost last; all closed on every way out.
 class Levels {
  public:
-  explicit Levels(FolderSysCalls& calls) : calls_(calls) {}
+  explicit Levels(kwfs::FileSystem& fs) : fs_(fs) {}
   ~Levels() {
     while (!levels_.empty()) Leave();
   }
@@ -35,77 +34,67 @@ class Levels {
   bool Empty() const { return levels_.empty(); }
   Level& Innermost() { return levels_.back(); }
   void Leave() {
-    calls_.EndListing(levels_.back().listing);
+    fs_.Close(levels_.back().folder);
     levels_.pop_back();
   }
-  // Opens folder name inside at and makes it the innermost listing; false (nothing changed)
-  // when it cannot be listed or is already being listed further out.
-  bool Enter(int at, const char* name, std::size_t pathLength) {
-    int fd = calls_.OpenFolder(at, name);
-    if (fd < 0) return false;
-    struct stat status;
-    if (calls_.FolderStatus(fd, status) != 0 || Listed(status)) {
-      calls_.CloseFolder(fd);
+  // Opens folder name inside at and makes it the innermost level; false (nothing changed) when
+  // it cannot be listed or is already being listed further out.
+  bool Enter(kwfs::FileHandle at, const std::string& name, std::size_t pathLength) {
+    kwfs::FileHandle folder = kwfs::kNoFile;
+    if (fs_.OpenAt(at, name, kwfs::kOpenRead | kwfs::kOpenFolder, 0, folder)) return false;
+    Level level{folder, {}, 0, pathLength, {}};
+    if (fs_.Status(folder, level.status) || Listed(level.status) ||
+        fs_.ListFolder(folder, level.entries)) {
+      fs_.Close(folder);
       return false;
     }
-    DIR* listing = calls_.StartListing(fd);
-    if (listing == nullptr) {
-      calls_.CloseFolder(fd);
-      return false;
-    }
-    levels_.push_back(Level{listing, fd, pathLength, status.st_dev, status.st_ino});
+    levels_.push_back(std::move(level));
     return true;
   }
 
  private:
-  bool Listed(const struct stat& status) const {
+  bool Listed(const kwfs::FileStatus& status) const {
     for (const Level& level : levels_) {
-      if (level.device == status.st_dev && level.inode == status.st_ino) return true;
+      if (level.status.SameFileAs(status)) return true;
     }
     return false;
   }
 
-  FolderSysCalls& calls_;
+  kwfs::FileSystem& fs_;
   std::vector<Level> levels_;
 };
-
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 }  // namespace
 
 void _FindFileFunc(TStrings* list, std::string folder) {
   if (list == nullptr) return;
-  FolderSysCalls& calls = CurrentFolderSysCalls();
-  Levels levels(calls);
+  kwfs::FileSystem& fs = kwfs::Fs();
+  Levels levels(fs);
   std::string path = folder;
-  if (!levels.Enter(AT_FDCWD, folder.c_str(), path.size())) return;
+  if (!levels.Enter(kwfs::kCurrentFolder, folder, path.size())) return;
   while (!levels.Empty()) {
     Level& level = levels.Innermost();
-    struct dirent* entry = calls.NextEntry(level.listing);
-    if (entry == nullptr) {
+    if (level.next == level.entries.size()) {
       levels.Leave();
       continue;
     }
-    const char* name = entry->d_name;
-    if (IsDotOrDotDot(name)) continue;
+    const kwfs::FolderEntry& entry = level.entries[level.next++];
     path.resize(level.pathLength);
     path += '/';
-    path += name;
+    path += entry.name;
 
     bool isFolder = false;
-    if (entry->d_type == DT_REG) {
+    if (entry.kind == kwfs::FileKind::kRegular) {
       isFolder = false;
-    } else if (entry->d_type == DT_DIR) {
+    } else if (entry.kind == kwfs::FileKind::kFolder) {
       isFolder = true;
     } else {
-      struct stat status;
-      if (calls.StatAt(level.fd, name, status) != 0) continue;
-      isFolder = S_ISDIR(status.st_mode);
+      kwfs::FileStatus status;
+      if (fs.StatusAt(level.folder, entry.name, true, status)) continue;
+      isFolder = status.kind == kwfs::FileKind::kFolder;
     }
     if (isFolder) {
-      levels.Enter(level.fd, name, path.size());  // level may move: not used after this
+      levels.Enter(level.folder, entry.name, path.size());  // level may move: not used after this
     } else {
       list->Add(path);
     }

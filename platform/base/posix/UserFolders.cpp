@@ -33,7 +33,7 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return WithoutTrailingSlashes(home);
+  if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home);  // relative: unset
   const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd entry{};

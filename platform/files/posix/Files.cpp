@@ -1,9 +1,7 @@
 // The POSIX side of the file routines: descriptors as handles, advisory locks standing in for
-// share modes, statx and futimens for the times. Every system call goes through FileSysCalls.
+// share modes. Every file-system call goes through the kwfs::FileSystem seam.
 #include "platform/files/Files.h"
 
-#include <sys/file.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,80 +11,67 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/files/FileSystem.h"
 #include "platform/files/FilesOs.h"
-#include "platform/files/posix/FileSysCalls.h"
 
 namespace {
 
-FileSysCalls& Sys() { return CurrentFileSysCalls(); }
+using kwfs::Fs;
 
-// The descriptor of a handle, or -1 (errno EBADF) for one that cannot be a descriptor.
-int Fd(THandle handle) {
-  if (handle < 0 || handle > INT_MAX) {
-    errno = EBADF;
-    return -1;
-  }
-  return static_cast<int>(handle);
+// Leaves ec's error number in errno, as the routines of Files.h promise.
+void SetErrno(std::error_code ec) { errno = ec ? ec.value() : 0; }
+
+// The handle as a seam handle; kNoFile for one that cannot be a descriptor.
+kwfs::FileHandle Fd(THandle handle) {
+  return handle < 0 || handle > INT_MAX ? kwfs::kNoFile : static_cast<kwfs::FileHandle>(handle);
 }
 
-// Calls f again while it fails with EINTR.
-template <class F>
-auto Retry(F f) {
-  auto result = f();
-  while (result == -1 && errno == EINTR) result = f();
-  return result;
-}
-
-// Closes fd keeping the errno of the failure that made us close it.
-THandle CloseAndFail(int fd) {
-  int saved = errno;
-  Sys().Close(fd);
-  errno = saved;
+// Closes file keeping the error that made us close it in errno.
+THandle CloseAndFail(kwfs::FileHandle file, std::error_code ec) {
+  Fs().Close(file);
+  SetErrno(ec);
   return kInvalidHandle;
 }
 
 // The lock that a share mode stands for: exclusive for no sharing, shared otherwise. False for a
 // share value that is not one of the fmShare... constants.
-bool LockForShare(std::uint32_t mode, int& operation) {
+bool LockForShare(std::uint32_t mode, kwfs::LockKind& kind) {
   switch (mode & 0xF0u) {
     case fmShareCompat:
-    case fmShareExclusive: operation = LOCK_EX; return true;
+    case fmShareExclusive: kind = kwfs::LockKind::kExclusive; return true;
     case fmShareDenyWrite:
     case fmShareDenyRead:
-    case fmShareDenyNone: operation = LOCK_SH; return true;
+    case fmShareDenyNone: kind = kwfs::LockKind::kShared; return true;
     default: return false;
   }
 }
 
 // Opens name with flags, refuses a folder, takes the lock without waiting and, when asked,
 // empties a plain file; the file is only emptied once the lock is held.
-THandle OpenLocked(const std::string& name, int flags, int lockOperation, bool empty) {
+THandle OpenLocked(const std::string& name, std::uint32_t flags, kwfs::LockKind lock, bool empty) {
   if (name.empty()) {
     errno = ENOENT;
     return kInvalidHandle;
   }
-  int fd = Retry([&] { return Sys().Open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666); });
-  if (fd < 0) return kInvalidHandle;
-  struct stat status {};
-  if (Sys().Fstat(fd, status) != 0) return CloseAndFail(fd);
-  if (S_ISDIR(status.st_mode)) {
-    errno = EISDIR;
-    return CloseAndFail(fd);
+  kwfs::FileSystem& fs = Fs();
+  kwfs::FileHandle file = kwfs::kNoFile;
+  std::error_code ec = fs.Open(name, flags, 0666, file);
+  if (ec) {
+    SetErrno(ec);
+    return kInvalidHandle;
   }
-  if (Retry([&] { return Sys().Flock(fd, lockOperation | LOCK_NB); }) != 0) return CloseAndFail(fd);
-  if (empty && S_ISREG(status.st_mode) && status.st_size != 0 &&
-      Retry([&] { return Sys().Ftruncate(fd, 0); }) != 0) {
-    return CloseAndFail(fd);
+  kwfs::FileStatus status;
+  if ((ec = fs.Status(file, status))) return CloseAndFail(file, ec);
+  if (status.kind == kwfs::FileKind::kFolder) {
+    return CloseAndFail(file, std::make_error_code(std::errc::is_a_directory));
   }
-  return fd;
+  if ((ec = fs.Lock(file, lock, kwfs::LockWait::kTry))) return CloseAndFail(file, ec);
+  if (empty && status.kind == kwfs::FileKind::kRegular && status.size != 0 &&
+      (ec = fs.Truncate(file, 0))) {
+    return CloseAndFail(file, ec);
+  }
+  return static_cast<THandle>(file);
 }
-
-// Advice values that older C library headers may not name yet (Linux 5.14 and later).
-#ifdef MADV_POPULATE_WRITE
-constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int kPopulateWrite = 23;
-#endif
 
 constexpr std::size_t kPrepareFrom = std::size_t{8} << 20;  // buffers worth preparing
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
@@ -102,18 +87,21 @@ std::uintptr_t AlignDown(std::uintptr_t value, std::uintptr_t unit) { return val
 // the read's own time. So: ask for huge pages (fewer faults), and let a helper thread fault the
 // pages in, front to back in 4 MiB steps, while the reads fill the buffer behind it: the system
 // zeroes pages several times faster than a read fills them, so after the first step the reads
-// find their pages ready. Both are only advice to the system and never change the buffer's bytes; a
-// failure of either just leaves the faults to the reads. The helper is joined when this goes.
+// find their pages ready. Both are only advice to the system and never change the buffer's
+// bytes; a failure of either just leaves the faults to the reads. The helper is joined when this
+// goes.
 class PageReadiness {
  public:
   PageReadiness(void* buffer, std::size_t size) {
     if (size < kPrepareFrom) return;
+    kwfs::FileSystem& fs = Fs();
     const auto start = reinterpret_cast<std::uintptr_t>(buffer);
     const std::uintptr_t end = start + size;
     const std::uintptr_t hugeLow = AlignUp(start, kHugePage);
     const std::uintptr_t hugeHigh = AlignDown(end, kHugePage);
     if (hugeHigh > hugeLow) {
-      Sys().Madvise(reinterpret_cast<void*>(hugeLow), hugeHigh - hugeLow, MADV_HUGEPAGE);
+      fs.AdviseMemory(reinterpret_cast<void*>(hugeLow), hugeHigh - hugeLow,
+                      kwfs::MemoryAdvice::kHugePages);
     }
     if (std::thread::hardware_concurrency() < 2) return;
     const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -122,10 +110,13 @@ class PageReadiness {
     const std::uintptr_t high = AlignDown(end, page);
     if (high <= low) return;
     try {
-      helper_ = std::thread([low, high] {
+      helper_ = std::thread([&fs, low, high] {
         for (std::uintptr_t from = low; from < high;) {
           const std::uintptr_t to = high - from > kPopulateStep ? from + kPopulateStep : high;
-          if (Sys().Madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite) != 0) return;
+          if (fs.AdviseMemory(reinterpret_cast<void*>(from), to - from,
+                              kwfs::MemoryAdvice::kPopulateWrite)) {
+            return;
+          }
           from = to;
         }
       });
@@ -143,20 +134,33 @@ class PageReadiness {
   std::thread helper_;
 };
 
-TFileTime FromTimestamp(const struct statx_timestamp& t) {
-  return TFileTime{t.tv_sec, static_cast<std::int32_t>(t.tv_nsec)};
+constexpr std::int64_t kNsPerSecond = 1000000000;
+
+TFileTime FromNs(kwfs::FileTimeNs ns) {
+  std::int64_t seconds = ns / kNsPerSecond;
+  std::int64_t rest = ns % kNsPerSecond;
+  if (rest < 0) {
+    rest += kNsPerSecond;
+    --seconds;
+  }
+  return TFileTime{seconds, static_cast<std::int32_t>(rest)};
 }
 
-bool ToTimespec(const TFileTime* time, struct timespec& out) {
-  if (time == nullptr) {
-    out.tv_sec = 0;
-    out.tv_nsec = UTIME_OMIT;
-    return true;
-  }
-  if (time->Nanoseconds < 0 || time->Nanoseconds > 999999999) return false;
-  out.tv_sec = static_cast<time_t>(time->Seconds);
-  out.tv_nsec = time->Nanoseconds;
+bool ToNs(const TFileTime& time, kwfs::FileTimeNs& out) {
+  if (time.Nanoseconds < 0 || time.Nanoseconds > 999999999) return false;
+  out = time.Seconds * kNsPerSecond + time.Nanoseconds;
   return true;
+}
+
+// The status of name, links followed; false (errno set) when it cannot be had.
+bool StatusOf(const std::string& name, kwfs::FileStatus& status) {
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  std::error_code ec = Fs().StatusOf(name, true, status);
+  SetErrno(ec);
+  return !ec;
 }
 
 }  // namespace
@@ -166,45 +170,42 @@ namespace kwfiles {
 bool IsFolderSeparator(char c) { return c == '/'; }
 
 bool MakeOneFolder(const std::string& path) {
-  return Retry([&] { return Sys().Mkdir(path.c_str(), 0777); }) == 0;
+  std::error_code ec = Fs().MakeFolder(path, 0777);
+  SetErrno(ec);
+  return !ec;
 }
 
 }  // namespace kwfiles
 
 bool FileExists(const std::string& name) {
-  struct stat status {};
-  return !name.empty() && Sys().Stat(name.c_str(), status) == 0 && S_ISREG(status.st_mode);
+  kwfs::FileStatus status;
+  return StatusOf(name, status) && status.kind == kwfs::FileKind::kRegular;
 }
 
 bool DirectoryExists(const std::string& name) {
-  struct stat status {};
-  return !name.empty() && Sys().Stat(name.c_str(), status) == 0 && S_ISDIR(status.st_mode);
+  kwfs::FileStatus status;
+  return StatusOf(name, status) && status.kind == kwfs::FileKind::kFolder;
 }
 
 bool FileGetStatus(const std::string& name, TFileStatus& result) {
-  struct stat status {};
-  if (name.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  if (Sys().Stat(name.c_str(), status) != 0) return false;
-  result.Size = static_cast<std::int64_t>(status.st_size);
-  result.LastWrite = TFileTime{static_cast<std::int64_t>(status.st_mtim.tv_sec),
-                               static_cast<std::int32_t>(status.st_mtim.tv_nsec)};
-  result.IsFolder = S_ISDIR(status.st_mode);
-  result.IsPlainFile = S_ISREG(status.st_mode);
+  kwfs::FileStatus status;
+  if (!StatusOf(name, status)) return false;
+  result.Size = static_cast<std::int64_t>(status.size);
+  result.LastWrite = FromNs(status.lastWrite);
+  result.IsFolder = status.kind == kwfs::FileKind::kFolder;
+  result.IsPlainFile = status.kind == kwfs::FileKind::kRegular;
   return true;
 }
 
 THandle FileOpen(const std::string& name, std::uint32_t mode) {
-  int flags = 0;
+  std::uint32_t flags = 0;
   switch (mode & 0x3u) {
-    case fmOpenRead: flags = O_RDONLY; break;
-    case fmOpenWrite: flags = O_WRONLY; break;
-    case fmOpenReadWrite: flags = O_RDWR; break;
+    case fmOpenRead: flags = kwfs::kOpenRead; break;
+    case fmOpenWrite: flags = kwfs::kOpenWrite; break;
+    case fmOpenReadWrite: flags = kwfs::kOpenReadWrite; break;
     default: errno = EINVAL; return kInvalidHandle;
   }
-  int lock = 0;
+  kwfs::LockKind lock{};
   if (!LockForShare(mode, lock)) {
     errno = EINVAL;
     return kInvalidHandle;
@@ -215,24 +216,27 @@ THandle FileOpen(const std::string& name, std::uint32_t mode) {
 THandle FileCreate(const std::string& name) { return FileCreate(name, fmShareExclusive); }
 
 THandle FileCreate(const std::string& name, std::uint32_t mode) {
-  int lock = 0;
+  kwfs::LockKind lock{};
   if (!LockForShare(mode, lock)) {
     errno = EINVAL;
     return kInvalidHandle;
   }
-  return OpenLocked(name, O_RDWR | O_CREAT, lock, true);
+  return OpenLocked(name, kwfs::kOpenReadWrite | kwfs::kOpenCreate, lock, true);
 }
 
 namespace {
 
-// The descriptor behind handle for a read or write of count bytes at buffer, or -1 (errno set)
-// for an invalid handle, a negative count or a missing buffer.
-int TransferFd(THandle handle, const void* buffer, std::int64_t count) {
-  const int fd = Fd(handle);
-  if (fd < 0) return -1;
+// The seam handle behind handle for a read or write of count bytes at buffer, or kNoFile (errno
+// set) for an invalid handle, a negative count or a missing buffer.
+kwfs::FileHandle TransferFd(THandle handle, const void* buffer, std::int64_t count) {
+  const kwfs::FileHandle fd = Fd(handle);
+  if (fd == kwfs::kNoFile) {
+    errno = EBADF;
+    return kwfs::kNoFile;
+  }
   if (count < 0 || (buffer == nullptr && count > 0)) {
     errno = EINVAL;
-    return -1;
+    return kwfs::kNoFile;
   }
   return fd;
 }
@@ -240,41 +244,53 @@ int TransferFd(THandle handle, const void* buffer, std::int64_t count) {
 }  // namespace
 
 std::int32_t FileRead(THandle handle, void* buffer, std::int32_t count) {
-  const int fd = TransferFd(handle, buffer, count);
-  if (fd < 0) return -1;
+  const kwfs::FileHandle fd = TransferFd(handle, buffer, count);
+  if (fd == kwfs::kNoFile) return -1;
   if (count == 0) return 0;
-  ssize_t got = Retry([&] { return Sys().Read(fd, buffer, static_cast<size_t>(count)); });
-  return got < 0 ? -1 : static_cast<std::int32_t>(got);
+  std::size_t got = 0;
+  std::error_code ec = Fs().Read(fd, buffer, static_cast<std::size_t>(count), got);
+  if (ec) {
+    SetErrno(ec);
+    return -1;
+  }
+  return static_cast<std::int32_t>(got);
 }
 
 std::int64_t FileReadFully(THandle handle, void* buffer, std::int64_t count) {
-  const int fd = TransferFd(handle, buffer, count);
-  if (fd < 0) return -1;
+  const kwfs::FileHandle fd = TransferFd(handle, buffer, count);
+  if (fd == kwfs::kNoFile) return -1;
   if (count == 0) return 0;
   PageReadiness ready(buffer, static_cast<std::size_t>(count));
+  kwfs::FileSystem& fs = Fs();
   char* bytes = static_cast<char*>(buffer);
   constexpr std::int64_t kMostPerRead = std::int64_t{1} << 30;
   std::int64_t have = 0;
   while (have < count) {
     const std::int64_t want = count - have < kMostPerRead ? count - have : kMostPerRead;
-    ssize_t got = Retry([&] { return Sys().Read(fd, bytes + have, static_cast<size_t>(want)); });
-    if (got < 0) return have > 0 ? have : -1;
+    std::size_t got = 0;
+    std::error_code ec = fs.Read(fd, bytes + have, static_cast<std::size_t>(want), got);
+    if (ec) {
+      SetErrno(ec);
+      return have > 0 ? have : -1;
+    }
     if (got == 0) break;  // the file ended early
-    have += got;
+    have += static_cast<std::int64_t>(got);
   }
   return have;
 }
 
 std::int32_t FileWrite(THandle handle, const void* buffer, std::int32_t count) {
-  const int fd = TransferFd(handle, buffer, count);
-  if (fd < 0) return -1;
+  const kwfs::FileHandle fd = TransferFd(handle, buffer, count);
+  if (fd == kwfs::kNoFile) return -1;
+  kwfs::FileSystem& fs = Fs();
   const char* bytes = static_cast<const char*>(buffer);
   std::int32_t done = 0;
   while (done < count) {
-    ssize_t wrote =
-        Retry([&] { return Sys().Write(fd, bytes + done, static_cast<size_t>(count - done)); });
-    if (wrote <= 0) {
-      if (wrote == 0) errno = ENOSPC;  // no progress: the system takes no more
+    std::size_t wrote = 0;
+    std::error_code ec = fs.Write(fd, bytes + done, static_cast<std::size_t>(count - done), wrote);
+    if (!ec && wrote == 0) ec = std::make_error_code(std::errc::no_space_on_device);
+    if (ec) {
+      SetErrno(ec);  // no progress without an error: the system takes no more
       return done > 0 ? done : -1;
     }
     done += static_cast<std::int32_t>(wrote);
@@ -283,28 +299,43 @@ std::int32_t FileWrite(THandle handle, const void* buffer, std::int32_t count) {
 }
 
 bool FileClose(THandle handle) {
-  int fd = Fd(handle);
-  if (fd < 0) return false;
-  // Not retried on EINTR: the descriptor is released either way on Linux.
-  return Sys().Close(fd) == 0;
+  const kwfs::FileHandle fd = Fd(handle);
+  if (fd == kwfs::kNoFile) {
+    errno = EBADF;
+    return false;
+  }
+  std::error_code ec = Fs().Close(fd);
+  SetErrno(ec);
+  return !ec;
 }
 
 std::int64_t FileGetSize(THandle handle) {
-  int fd = Fd(handle);
-  if (fd < 0) return -1;
-  struct stat status {};
-  if (Sys().Fstat(fd, status) != 0) return -1;
-  return static_cast<std::int64_t>(status.st_size);
+  const kwfs::FileHandle fd = Fd(handle);
+  if (fd == kwfs::kNoFile) {
+    errno = EBADF;
+    return -1;
+  }
+  kwfs::FileStatus status;
+  if (std::error_code ec = Fs().Status(fd, status)) {
+    SetErrno(ec);
+    return -1;
+  }
+  return static_cast<std::int64_t>(status.size);
 }
 
 bool FileSetSize(THandle handle, std::int64_t size) {
-  int fd = Fd(handle);
-  if (fd < 0) return false;
+  const kwfs::FileHandle fd = Fd(handle);
+  if (fd == kwfs::kNoFile) {
+    errno = EBADF;
+    return false;
+  }
   if (size < 0) {
     errno = EINVAL;
     return false;
   }
-  return Retry([&] { return Sys().Ftruncate(fd, static_cast<off_t>(size)); }) == 0;
+  std::error_code ec = Fs().Truncate(fd, static_cast<std::uint64_t>(size));
+  SetErrno(ec);
+  return !ec;
 }
 
 bool FileDelete(const std::string& name) {
@@ -312,77 +343,93 @@ bool FileDelete(const std::string& name) {
     errno = ENOENT;
     return false;
   }
-  struct stat status {};
-  if (Sys().Lstat(name.c_str(), status) != 0) return false;
-  if (S_ISDIR(status.st_mode)) {
+  kwfs::FileSystem& fs = Fs();
+  kwfs::FileStatus status;
+  if (std::error_code ec = fs.StatusOf(name, false, status)) {
+    SetErrno(ec);
+    return false;
+  }
+  if (status.kind == kwfs::FileKind::kFolder) {
     errno = EISDIR;
     return false;
   }
-  if (S_ISREG(status.st_mode)) {
+  if (status.kind == kwfs::FileKind::kRegular) {
     // Hold the file exclusively while deleting it, so that a file open through this layer is
     // refused as on Windows. A file this process may not read cannot be checked; it is deleted.
-    int fd = Retry([&] {
-      return Sys().Open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-    });
-    if (fd >= 0) {
-      if (Retry([&] { return Sys().Flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
-        int saved = errno == EWOULDBLOCK ? EBUSY : errno;
-        Sys().Close(fd);
-        errno = saved;
+    kwfs::FileHandle file = kwfs::kNoFile;
+    if (!fs.Open(name, kwfs::kOpenRead | kwfs::kOpenNoFollow | kwfs::kOpenNonBlocking, 0, file)) {
+      if (std::error_code ec = fs.Lock(file, kwfs::LockKind::kExclusive, kwfs::LockWait::kTry)) {
+        fs.Close(file);
+        errno = ec == std::errc::resource_unavailable_try_again ? EBUSY : ec.value();
         return false;
       }
-      int result = Sys().Unlink(name.c_str());
-      int saved = errno;
-      Sys().Close(fd);
-      errno = saved;
-      return result == 0;
+      std::error_code ec = fs.Unlink(name);
+      fs.Close(file);
+      SetErrno(ec);
+      return !ec;
     }
   }
-  return Sys().Unlink(name.c_str()) == 0;
+  std::error_code ec = fs.Unlink(name);
+  SetErrno(ec);
+  return !ec;
 }
 
 bool GetFileTime(THandle handle, TFileTime* creation, TFileTime* lastAccess, TFileTime* lastWrite) {
-  int fd = Fd(handle);
-  if (fd < 0) return false;
-  struct statx status {};
-  if (Sys().Statx(fd, STATX_BTIME | STATX_ATIME | STATX_MTIME | STATX_CTIME, status) != 0)
+  const kwfs::FileHandle fd = Fd(handle);
+  if (fd == kwfs::kNoFile) {
+    errno = EBADF;
     return false;
-  if ((status.stx_mask & STATX_MTIME) == 0 || (status.stx_mask & STATX_ATIME) == 0) {
-    errno = ENODATA;
+  }
+  kwfs::FileStatus status;
+  if (std::error_code ec = Fs().Status(fd, status)) {
+    SetErrno(ec);
     return false;
   }
   if (creation != nullptr) {
-    *creation = (status.stx_mask & STATX_BTIME) != 0 ? FromTimestamp(status.stx_btime)
-                                                     : FromTimestamp(status.stx_ctime);
+    *creation = FromNs(status.hasCreation ? status.creation : status.lastChange);
   }
-  if (lastAccess != nullptr) *lastAccess = FromTimestamp(status.stx_atime);
-  if (lastWrite != nullptr) *lastWrite = FromTimestamp(status.stx_mtime);
+  if (lastAccess != nullptr) *lastAccess = FromNs(status.lastAccess);
+  if (lastWrite != nullptr) *lastWrite = FromNs(status.lastWrite);
   return true;
 }
 
 bool SetFileTime(THandle handle, const TFileTime* /*creation: not settable on POSIX*/,
                  const TFileTime* lastAccess, const TFileTime* lastWrite) {
-  int fd = Fd(handle);
-  if (fd < 0) return false;
-  struct timespec times[2];
-  if (!ToTimespec(lastAccess, times[0]) || !ToTimespec(lastWrite, times[1])) {
+  const kwfs::FileHandle fd = Fd(handle);
+  if (fd == kwfs::kNoFile) {
+    errno = EBADF;
+    return false;
+  }
+  kwfs::FileTimeNs access = 0;
+  kwfs::FileTimeNs write = 0;
+  if ((lastAccess != nullptr && !ToNs(*lastAccess, access)) ||
+      (lastWrite != nullptr && !ToNs(*lastWrite, write))) {
     errno = EINVAL;
     return false;
   }
   if (lastAccess == nullptr && lastWrite == nullptr) return true;
-  return Retry([&] { return Sys().Futimens(fd, times); }) == 0;
+  std::error_code ec = Fs().SetTimes(fd, lastAccess != nullptr ? &access : nullptr,
+                                     lastWrite != nullptr ? &write : nullptr);
+  SetErrno(ec);
+  return !ec;
 }
 
 std::int64_t FileCopyRange(THandle source, THandle destination, std::int64_t count) {
-  int in = Fd(source);
-  int out = Fd(destination);
-  if (in < 0 || out < 0) return -1;
+  const kwfs::FileHandle in = Fd(source);
+  const kwfs::FileHandle out = Fd(destination);
+  if (in == kwfs::kNoFile || out == kwfs::kNoFile) {
+    errno = EBADF;
+    return -1;
+  }
   if (count <= 0) return 0;
   // Linux moves at most about 2 GiB per call anyway.
-  size_t chunk = count > INT32_MAX ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(count);
-  ssize_t copied = Retry([&] { return Sys().CopyFileRange(in, out, chunk); });
-  if (copied >= 0) return static_cast<std::int64_t>(copied);
-  switch (errno) {
+  const std::size_t chunk =
+      count > INT32_MAX ? static_cast<std::size_t>(INT32_MAX) : static_cast<std::size_t>(count);
+  std::size_t copied = 0;
+  std::error_code ec = Fs().CopyRange(in, out, chunk, copied);
+  if (!ec) return static_cast<std::int64_t>(copied);
+  SetErrno(ec);
+  switch (ec.value()) {
     case ENOSYS:      // no such call in this kernel
     case EXDEV:       // across file systems (older kernels)
     case EINVAL:      // a file system or file kind without support

@@ -1,5 +1,8 @@
-// POSIX: where the store's files are (KWREG_HOME, the XDG data folder, /var/lib/kwreg) and the
-// permission bits they are made with. Nothing else belongs here.
+// POSIX: where the store's files are (KWREG_HOME, the XDG data folder, /var/lib/kwreg), the
+// permission bits they are made with and the owners a store folder may have. Nothing else
+// belongs here.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -24,15 +27,17 @@ std::string Join(std::string folder, const char* name) {
 
 std::string StoreFolder(RegRoot root) {
   const char* own = std::getenv("KWREG_HOME");
-  if (own != nullptr && *own != '\0') return WithoutTrailingSlashes(own);
+  if (own != nullptr && *own == '/') return WithoutTrailingSlashes(own);  // a relative one: unset
   if (root == RegRoot::kLocalMachine) return "/var/lib/kwreg";
   const std::string data = kwbase::DataHome(kwbase::HomeFolder());
   if (data.empty()) return std::string();
   return Join(data, "kwreg");
 }
 
-unsigned StoreFolderMode(RegRoot root) { return root == RegRoot::kLocalMachine ? 0755u : 0700u; }
+unsigned StoreFolderMode(RegRoot root) { return root == RegRoot::kLocalMachine ? 0711u : 0700u; }
 
 unsigned StoreFileMode(RegRoot root) { return root == RegRoot::kLocalMachine ? 0644u : 0600u; }
+
+bool IsTrustedOwner(std::uint32_t owner) { return owner == ::geteuid() || owner == 0; }
 
 }  // namespace kwreg

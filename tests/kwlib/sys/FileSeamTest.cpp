@@ -1,5 +1,5 @@
 // Tests of the whole-file routines against short reads, short writes, full disks and failing
-// calls, reached through the file layer's system-call seam.
+// calls, reached through the file-system seam.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,11 +8,16 @@
 #include <string>
 
 #include "kwlib/sys/Files.h"
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/Files.h"
-#include "tests/platform/files/FaultyFileSysCalls.h"
+#include "tests/platform/files/FaultyFileSystem.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+using kwfstest::FaultyFileSystem;
+using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 
 bool NameExists(const std::string& name) {
   struct stat status {};
@@ -22,35 +27,34 @@ bool NameExists(const std::string& name) {
 class FileSeamTest : public ::testing::Test {
  protected:
   TempFolder tmp;
-  FaultyFileSysCalls calls;
+  FaultyFileSystem calls;
 };
 
 // --- ReadFileBuf ------------------------------------------------------------------------------
 
 TEST_F(FileSeamTest, ReadFileBufReadsTheWholeFileWhateverEachReadGives) {
+  // (Interrupted reads are repeated below the seam: see the file system's own tests.)
   struct Case {
     const char* label;
     std::size_t size;
     std::size_t cap;
-    int interrupted;
   };
   const Case cases[] = {
-      {"seven bytes per read", 100003, 7, 0},
-      {"one byte per read", 100003, 1, 0},
-      {"interrupted reads", 100003, SIZE_MAX, 3},
-      {"a page per read, interrupted", 100003, 4096, 2},
-      {"a large file, a MiB per read", (std::size_t{9} << 20) + 3, std::size_t{1} << 20, 1},
-      {"a large file, uneven reads", (std::size_t{9} << 20) + 3, 999999, 0},
+      {"seven bytes per read", 100003, 7},
+      {"one byte per read", 100003, 1},
+      {"whole reads", 100003, SIZE_MAX},
+      {"a page per read", 100003, 4096},
+      {"a large file, a MiB per read", (std::size_t{9} << 20) + 3, std::size_t{1} << 20},
+      {"a large file, uneven reads", (std::size_t{9} << 20) + 3, 999999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string bytes = PatternBytes(c.size);
     const std::string name = tmp / "whole.bin";
     WriteBytes(name, bytes);
-    FaultyFileSysCalls faulty;
+    FaultyFileSystem faulty;
     faulty.readCap = c.cap;
-    faulty.interruptedReads = c.interrupted;
-    ScopedFileSysCalls use(faulty);
+    UseFileSystem use(faulty);
     std::int32_t length = 0;
     std::unique_ptr<char[]> whole(ReadFileBuf(name, length));
     ASSERT_NE(whole, nullptr);
@@ -78,10 +82,10 @@ TEST_F(FileSeamTest, ReadFileBufFailsWhenTheWholeLengthCannotBeRead) {
   WriteBytes(name, PatternBytes(1000));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    FaultyFileSysCalls faulty;
+    FaultyFileSystem faulty;
     faulty.readLimit = c.limit;
-    faulty.readLimitErrno = c.error;
-    ScopedFileSysCalls use(faulty);
+    faulty.readLimitError = c.error;
+    UseFileSystem use(faulty);
     std::int32_t length = 77;
     EXPECT_EQ(ReadFileBuf(name, length), nullptr);
     EXPECT_EQ(length, 0);
@@ -92,8 +96,9 @@ TEST_F(FileSeamTest, ReadFileBufFailsWhenTheWholeLengthCannotBeRead) {
 TEST_F(FileSeamTest, ReadFileBufGivesANegativeLengthWhenTheLengthCannotBeHad) {
   const std::string name = tmp / "f.bin";
   WriteBytes(name, "abc");
-  calls.fstatFailsFrom = 2;  // the open's own check passes, the length query fails
-  ScopedFileSysCalls use(calls);
+  // The open's own check passes, the length query fails.
+  calls.FailNth("Status", 2, std::errc::io_error, FaultyFileSystem::Mode::kFromThenOn);
+  UseFileSystem use(calls);
   std::int32_t length = 0;
   EXPECT_EQ(ReadFileBuf(name, length), nullptr);
   EXPECT_LT(length, 0);
@@ -106,7 +111,7 @@ TEST_F(FileSeamTest, SaveFileWritesEverythingThroughShortWrites) {
   const std::string name = tmp / "out.bin";
   calls.writeCap = 3;
   {
-    ScopedFileSysCalls use(calls);
+    UseFileSystem use(calls);
     EXPECT_TRUE(SaveFile(name, bytes.data(), static_cast<std::int32_t>(bytes.size())));
   }
   EXPECT_EQ(ReadBytes(name), bytes);
@@ -128,11 +133,11 @@ TEST_F(FileSeamTest, SaveFileFailsOnAFullDiskAndLeavesNoCutOffContent) {
     SCOPED_TRACE(c.label);
     const std::string name = tmp / "full.bin";
     WriteBytes(name, "old content");
-    FaultyFileSysCalls faulty;
+    FaultyFileSystem faulty;
     faulty.writeLimit = c.limit;
     faulty.writeLimitGivesZero = c.zero;
     {
-      ScopedFileSysCalls use(faulty);
+      UseFileSystem use(faulty);
       EXPECT_FALSE(SaveFile(name, "0123456789", 10));
     }
     EXPECT_EQ(ReadBytes(name), "");
@@ -142,7 +147,7 @@ TEST_F(FileSeamTest, SaveFileFailsOnAFullDiskAndLeavesNoCutOffContent) {
 TEST_F(FileSeamTest, SaveFileFailsWhenClosingFails) {
   const std::string name = tmp / "close.bin";
   calls.closeFails = true;
-  ScopedFileSysCalls use(calls);
+  UseFileSystem use(calls);
   EXPECT_FALSE(SaveFile(name, "abc", 3));
 }
 
@@ -163,7 +168,7 @@ class FileCopySeamTest : public FileSeamTest {
 TEST_F(FileCopySeamTest, CopiesWholeThroughShortReadsAndWritesAndWithoutKernelCopies) {
   struct Case {
     const char* label;
-    int copyRangeErrno;
+    int copyRangeError;
     bool copyRangeGivesZero;
     std::size_t readCap;
     std::size_t writeCap;
@@ -181,18 +186,18 @@ TEST_F(FileCopySeamTest, CopiesWholeThroughShortReadsAndWritesAndWithoutKernelCo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ::unlink(destination.c_str());
-    FaultyFileSysCalls faulty;
-    faulty.copyRangeErrno = c.copyRangeErrno;
+    FaultyFileSystem faulty;
+    faulty.copyRangeError = c.copyRangeError;
     faulty.copyRangeGivesZero = c.copyRangeGivesZero;
     faulty.readCap = c.readCap;
     faulty.writeCap = c.writeCap;
     {
-      ScopedFileSysCalls use(faulty);
+      UseFileSystem use(faulty);
       EXPECT_TRUE(KwFileCopy(destination, source, fcmAlways));
     }
     EXPECT_EQ(ReadBytes(destination), bytes);
     EXPECT_FALSE(KwFileCompare(source, destination));
-    const bool buffered = c.copyRangeErrno != 0 || c.copyRangeGivesZero;
+    const bool buffered = c.copyRangeError != 0 || c.copyRangeGivesZero;
     if (buffered) {
       // Every byte went through the 4 MiB block, and no read asked for more than it holds.
       EXPECT_EQ(faulty.largestReadAsked, static_cast<std::size_t>(kKwFileCopyBlock));
@@ -208,12 +213,12 @@ TEST_F(FileCopySeamTest, CopiesWholeThroughShortReadsAndWritesAndWithoutKernelCo
 TEST_F(FileCopySeamTest, AFailedOrShortCopyLeavesNoDestination) {
   struct Case {
     const char* label;
-    int copyRangeErrno;
+    int copyRangeError;
     long long copyRangeLimit;
     long long writeLimit;
     bool writeLimitGivesZero;
     long long readLimit;
-    int readLimitErrno;
+    int readLimitError;
     bool closeFails;
   };
   const Case cases[] = {
@@ -229,16 +234,16 @@ TEST_F(FileCopySeamTest, AFailedOrShortCopyLeavesNoDestination) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     WriteBytes(destination, "an old destination");
-    FaultyFileSysCalls faulty;
-    faulty.copyRangeErrno = c.copyRangeErrno;
+    FaultyFileSystem faulty;
+    faulty.copyRangeError = c.copyRangeError;
     faulty.copyRangeLimit = c.copyRangeLimit;
     faulty.writeLimit = c.writeLimit;
     faulty.writeLimitGivesZero = c.writeLimitGivesZero;
     faulty.readLimit = c.readLimit;
-    faulty.readLimitErrno = c.readLimitErrno;
+    faulty.readLimitError = c.readLimitError;
     faulty.closeFails = c.closeFails;
     {
-      ScopedFileSysCalls use(faulty);
+      UseFileSystem use(faulty);
       EXPECT_FALSE(KwFileCopy(destination, source, fcmAlways));
     }
     EXPECT_FALSE(NameExists(destination));
@@ -249,15 +254,11 @@ TEST_F(FileCopySeamTest, AFailedOrShortCopyLeavesNoDestination) {
 }
 
 TEST_F(FileCopySeamTest, ASourceWhoseTimesCannotBeReadIsNotCopied) {
-  struct NoStatx : FaultyFileSysCalls {
-    int Statx(int, unsigned, struct statx&) override {
-      errno = EIO;
-      return -1;
-    }
-  } noStatx;
+  // The source's first status query is the open's own check; the second reads its times.
+  calls.FailNth("Status", 2, std::errc::io_error, FaultyFileSystem::Mode::kOnce, "src.bin");
   WriteBytes(destination, "old");
   {
-    ScopedFileSysCalls use(noStatx);
+    UseFileSystem use(calls);
     EXPECT_FALSE(KwFileCopy(destination, source, fcmAlways));
   }
   EXPECT_EQ(ReadBytes(destination), "old");

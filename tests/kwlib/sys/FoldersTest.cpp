@@ -19,16 +19,20 @@
 #include <vector>
 
 #include "kwlib/sys/Folders.h"
-#include "kwlib/sys/posix/FolderSysCalls.h"
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/StringList.h"
+#include "tests/platform/files/FaultyFileSystem.h"
 #include "tests/platform/shell/ShellTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace std::string_literals;
+using kwfstest::FaultyFileSystem;
 using kwshelltest::ScopedEnv;
+using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 
 std::vector<std::string> Items(const TStrings& list) {
   std::vector<std::string> items;
@@ -167,60 +171,6 @@ TEST(FindFile, LinksAreFollowedButLoopsAndBrokenLinksAreLeftOut) {
   }
 }
 
-// The system's calls, with chosen ones failing or the entry types hidden.
-struct FaultyFolders : FolderSysCalls {
-  std::set<std::string> refuseOpen;
-  std::set<std::string> refuseStat;
-  bool refuseListing = false;
-  bool refuseStatus = false;
-  bool hideTypes = false;
-  int open = 0;
-
-  int OpenFolder(int at, const char* name) override {
-    if (refuseOpen.count(name) != 0) {
-      errno = EACCES;
-      return -1;
-    }
-    int fd = FolderSysCalls::OpenFolder(at, name);
-    if (fd >= 0) ++open;
-    return fd;
-  }
-  int FolderStatus(int fd, struct stat& status) override {
-    if (refuseStatus) {
-      errno = EIO;
-      return -1;
-    }
-    return FolderSysCalls::FolderStatus(fd, status);
-  }
-  DIR* StartListing(int fd) override {
-    if (refuseListing) {
-      errno = ENOMEM;
-      return nullptr;
-    }
-    return FolderSysCalls::StartListing(fd);
-  }
-  struct dirent* NextEntry(DIR* listing) override {
-    struct dirent* e = FolderSysCalls::NextEntry(listing);
-    if (e != nullptr && hideTypes) e->d_type = DT_UNKNOWN;
-    return e;
-  }
-  int EndListing(DIR* listing) override {
-    --open;
-    return FolderSysCalls::EndListing(listing);
-  }
-  int CloseFolder(int fd) override {
-    --open;
-    return FolderSysCalls::CloseFolder(fd);
-  }
-  int StatAt(int at, const char* name, struct stat& status) override {
-    if (refuseStat.count(name) != 0) {
-      errno = EIO;
-      return -1;
-    }
-    return FolderSysCalls::StatAt(at, name, status);
-  }
-};
-
 TEST(FindFile, WhatCannotBeReadIsLeftOutAndTheRestIsListed) {
   TempFolder dir;
   std::filesystem::create_directories(dir / "locked/inner");
@@ -232,39 +182,46 @@ TEST(FindFile, WhatCannotBeReadIsLeftOutAndTheRestIsListed) {
   MakeFile(dir / "top");
   struct Row {
     const char* label;
-    std::function<void(FaultyFolders&)> setup;
+    std::function<void(FaultyFileSystem&)> setup;
     std::set<std::string> files;
   };
   const Row rows[] = {
       {"a subfolder that cannot be opened",
-       [](FaultyFolders& f) { f.refuseOpen = {"locked"}; },
+       [](FaultyFileSystem& f) {
+         f.Refuse("Open(folder)", std::errc::permission_denied, "/locked");
+       },
        {dir / "open/a", dir / "open/unreadable", dir / "top"}},
       {"types hidden: every entry is examined",
-       [](FaultyFolders& f) { f.hideTypes = true; },
+       [](FaultyFileSystem& f) { f.hideKinds = true; },
        {dir / "locked/x", dir / "locked/inner/y", dir / "open/a", dir / "open/unreadable",
         dir / "top"}},
       {"an entry whose status cannot be read",
-       [](FaultyFolders& f) {
-         f.hideTypes = true;
-         f.refuseStat = {"unreadable", "locked"};
+       [](FaultyFileSystem& f) {
+         f.hideKinds = true;
+         f.Refuse("StatusAt", std::errc::io_error, "/unreadable");
+         f.Refuse("StatusAt", std::errc::io_error, "/locked");
        },
        {dir / "open/a", dir / "top"}},
       {"a status query the listing's types make needless",
-       [](FaultyFolders& f) { f.refuseStat = {"unreadable"}; },
+       [](FaultyFileSystem& f) { f.Refuse("StatusAt", std::errc::io_error, "/unreadable"); },
        {dir / "locked/x", dir / "locked/inner/y", dir / "open/a", dir / "open/unreadable",
         dir / "top"}},
-      {"the top folder cannot be listed", [](FaultyFolders& f) { f.refuseListing = true; }, {}},
-      {"the top folder cannot be examined", [](FaultyFolders& f) { f.refuseStatus = true; }, {}},
+      {"the top folder cannot be listed",
+       [](FaultyFileSystem& f) { f.Refuse("ListFolder", std::errc::not_enough_memory); },
+       {}},
+      {"the top folder cannot be examined",
+       [](FaultyFileSystem& f) { f.Refuse("Status", std::errc::io_error); },
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    FaultyFolders calls;
+    FaultyFileSystem calls;
     row.setup(calls);
-    ScopedFolderSysCalls use(calls);
+    UseFileSystem use(calls);
     std::vector<std::string> found = Find(dir.Path());
     EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), row.files);
     EXPECT_EQ(found.size(), row.files.size());
-    EXPECT_EQ(calls.open, 0) << "folders left open";
+    EXPECT_EQ(calls.OpenHandles(), 0) << "folders left open";
   }
 }
 
@@ -272,12 +229,12 @@ TEST(FindFile, AnErrorOfTheListPassesAndClosesEveryFolder) {
   TempFolder dir;
   std::filesystem::create_directories(dir / "a/b/c");
   MakeFile(dir / "a/b/c/deep");
-  FaultyFolders calls;
-  ScopedFolderSysCalls use(calls);
+  FaultyFileSystem calls;
+  UseFileSystem use(calls);
   TStringList list;
   list.OnChange = [](TObject*) { throw Exception("full"); };
   EXPECT_THROW(_FindFileFunc(&list, dir.Path()), Exception);
-  EXPECT_EQ(calls.open, 0);
+  EXPECT_EQ(calls.OpenHandles(), 0);
 }
 
 TEST(FindFile, ThereIsNoLimitOnDepth) {

@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "kwlib/sys/Shell.h"
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryFileSystem.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/shell/posix/NetworkState.h"
 #include "platform/text/CodePage.h"
 #include "tests/kwlib/sys/SysTestSupport.h"
+#include "tests/platform/files/FaultyFileSystem.h"
 #include "tests/platform/shell/ShellTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -294,32 +296,12 @@ TEST(AutoRun, TextsInTheCodePageComeBackUnchanged) {
             std::string::npos);  // UTF-8 in the file
 }
 
-// The system's store calls, refusing to replace the machine-wide file.
-struct MachineReadOnly : kwreg::RegFileSystem {
-  kwreg::RegFileSystem& sys = kwreg::SystemRegFileSystem();
-  int Open(const std::string& path, kwreg::RegOpenMode how, unsigned mode, int& handle) override {
-    if (how == kwreg::RegOpenMode::kReplace && path.find("HKEY_LOCAL_MACHINE") != std::string::npos)
-      return EACCES;
-    return sys.Open(path, how, mode, handle);
-  }
-  int Read(int h, char* b, std::size_t s, std::size_t& g) override { return sys.Read(h, b, s, g); }
-  int Write(int h, const char* d, std::size_t s, std::size_t& w) override {
-    return sys.Write(h, d, s, w);
-  }
-  int Sync(int h) override { return sys.Sync(h); }
-  int Close(int h) override { return sys.Close(h); }
-  int Lock(int h) override { return sys.Lock(h); }
-  int Rename(const std::string& f, const std::string& t) override { return sys.Rename(f, t); }
-  int Unlink(const std::string& p) override { return sys.Unlink(p); }
-  int MakeFolder(const std::string& p, unsigned m) override { return sys.MakeFolder(p, m); }
-  int SyncFolder(const std::string& p) override { return sys.SyncFolder(p); }
-  int CheckWritable(const std::string& f) override { return sys.CheckWritable(f); }
-};
-
 TEST(AutoRun, AStoreThatRefusesTheWriteRaisesTheRegistryError) {
   TempRegistry store;
-  MachineReadOnly files;
-  kwreg::ScopedRegFileSystem use(files);
+  // The system's file system, refusing to replace the machine-wide file.
+  kwfstest::FaultyFileSystem files;
+  files.Refuse("Rename", std::errc::permission_denied, "HKEY_LOCAL_MACHINE");
+  kwbase::ScopedOverride<kwfs::FileSystem> use(files);
   EXPECT_THROW(AutoRun_Reg("App", "x", 1), ERegistryException);
   EXPECT_FALSE(std::filesystem::exists(store.MachineFile()));
   EXPECT_TRUE(AutoRun_Reg("App", "x", 0));  // the user's root still takes it
@@ -382,13 +364,16 @@ TEST(CreateShortCut, WithoutForceAnExistingShortcutIsKept) {
   SetACP(65001);
   EXPECT_EQ(second, kwshell::ShellLinkBytes("/second", "App", 0));
   SetACP(0);
-  // A link of that name counts as existing too, even a broken one; force replaces the link itself.
+  // A link of that name counts as existing too, even a broken one; force writes the file the
+  // link leads to, and the link stays.
   std::filesystem::create_symlink(dir / "nowhere", dir / "L.lnk");
   EXPECT_FALSE(CreateShortCut("L", dir.Path() + "/", "/t", "", false));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "L.lnk"));
   EXPECT_TRUE(CreateShortCut("L", dir.Path() + "/", "/t", "", true));
-  EXPECT_FALSE(std::filesystem::is_symlink(dir / "L.lnk"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "L.lnk"));
+  SetACP(65001);
+  EXPECT_EQ(ReadBytes(dir / "nowhere"), kwshell::ShellLinkBytes("/t", "L", 0));
+  SetACP(0);
 }
 
 TEST(CreateShortCut, TheFourthTextMakesNoDifferenceAndTheNamesAreJoinedAsTheyAre) {

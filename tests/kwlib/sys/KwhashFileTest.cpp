@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "kwlib/Kwhash.h"
-#include "tests/platform/files/FaultyFileSysCalls.h"
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
+#include "tests/platform/files/FaultyFileSystem.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -185,10 +187,10 @@ TEST_F(KwhashFileTest, AFailedWriteGivesZeroAndLeavesNoPartOfTheDictionary) {
   for (int i = 0; i < 5000; ++i) dict.Set(("name" + std::to_string(i)).c_str(), "some value");
   for (long long limit : {0LL, 10LL, 70000LL}) {
     SCOPED_TRACE("disk full after " + std::to_string(limit) + " bytes");
-    FaultyFileSysCalls faulty;
+    kwfstest::FaultyFileSystem faulty;
     faulty.writeLimit = limit;
     {
-      ScopedFileSysCalls use(faulty);
+      kwbase::ScopedOverride<kwfs::FileSystem> use(faulty);
       EXPECT_EQ(dict.SaveToFile(file.c_str()), 0);
     }
     EXPECT_EQ(ReadBytes(file), "");
@@ -196,10 +198,10 @@ TEST_F(KwhashFileTest, AFailedWriteGivesZeroAndLeavesNoPartOfTheDictionary) {
     EXPECT_EQ(back.LoadFromFile(file.c_str()), 0);
   }
   // Short writes that get everything in are no failure.
-  FaultyFileSysCalls shortWrites;
+  kwfstest::FaultyFileSystem shortWrites;
   shortWrites.writeCap = 1000;
   {
-    ScopedFileSysCalls use(shortWrites);
+    kwbase::ScopedOverride<kwfs::FileSystem> use(shortWrites);
     EXPECT_EQ(dict.SaveToFile(file.c_str()), 1);
   }
   TKwHash back(4);

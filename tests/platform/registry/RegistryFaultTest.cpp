@@ -10,13 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "RegistryTestSupport.h"
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryFileSystem.h"
 #include "platform/text/CodePage.h"
+#include "tests/platform/files/FaultyFileSystem.h"
 
 namespace {
 
-using kwregtest::FaultFileSystem;
+using FaultFileSystem = kwfstest::FaultyFileSystem;
+using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 using kwregtest::ReadFileBytes;
 using kwregtest::TempStore;
 using kwregtest::WriteFileBytes;
@@ -117,7 +120,7 @@ TEST_F(RegistryFaultTest, EveryCallOfASaveFails) {
     int calls = 0;
     {
       FaultFileSystem counting;
-      kwreg::ScopedRegFileSystem use(counting);
+      UseFileSystem use(counting);
       std::string message;
       ASSERT_TRUE(Save(message)) << message;
       calls = counting.Calls();
@@ -135,7 +138,7 @@ TEST_F(RegistryFaultTest, EveryCallOfASaveFails) {
         bool saved = false;
         testing::internal::CaptureStderr();
         {
-          kwreg::ScopedRegFileSystem use(fs);
+          UseFileSystem use(fs);
           saved = Save(message);
         }
         std::string err = testing::internal::GetCapturedStderr();
@@ -156,7 +159,7 @@ TEST_F(RegistryFaultTest, EveryCallOfASaveFails) {
           EXPECT_NE(err.find("kwreg: "), std::string::npos);  // every refusal is explained
         }
         if (mode == FaultFileSystem::Mode::kOnce) {
-          EXPECT_FALSE(kwregtest::FileExists(file + ".tmp"));
+          EXPECT_EQ(kwregtest::Temporaries(folder), 0);
           // Nothing is left stuck: the next save works.
           std::string again;
           EXPECT_TRUE(Save(again)) << again;
@@ -170,33 +173,35 @@ TEST_F(RegistryFaultTest, EveryCallOfASaveFails) {
 TEST_F(RegistryFaultTest, RefusedCallsRaiseFromTheFirstCallThatCanKnow) {
   struct Row {
     const char* call;
-    int err;
+    const char* pathPart;  // of the file the call is refused for ("": every one)
+    std::errc err;
     bool openWithCreateFails;  // OpenKey of a missing key with create (only an unreadable file
                                // fails it; a folder that takes no writes fails the first write)
     bool writeRaises;          // WriteString under an existing key
     const char* stderrPart;
   };
   const Row rows[] = {
-      {"Write", ENOSPC, false, false, "No space left on device"},
-      {"Sync", EIO, false, false, "cannot flush"},
-      {"Rename", EACCES, false, false, "cannot rename"},
-      {"Open(replace)", EROFS, false, false, "cannot create"},
-      {"Open(lock)", EACCES, false, false, "lock file"},
-      {"Lock", ENOLCK, false, false, "cannot lock"},
-      {"CheckWritable", EROFS, false, true, "takes no writes"},
-      {"MakeFolder", EACCES, false, true, "cannot make the folder"},
-      {"Open(read)", EIO, true, true, "cannot read"},
+      {"Write", "", std::errc::no_space_on_device, false, false, "No space left on device"},
+      {"Sync", "", std::errc::io_error, false, false, "cannot flush"},
+      {"Rename", "", std::errc::permission_denied, false, false, "cannot rename"},
+      {"Open(new)", "", std::errc::read_only_file_system, false, false, "cannot create"},
+      {"Open(folder)", "", std::errc::permission_denied, false, false, "to lock it"},
+      {"Lock", "", std::errc::no_lock_available, false, false, "cannot lock the store folder"},
+      {"StatusAt", "", std::errc::io_error, true, true, "cannot examine the store folder"},
+      {"CheckAccess", "", std::errc::read_only_file_system, false, true, "takes no writes"},
+      {"MakeFolder", "", std::errc::permission_denied, false, true, "cannot make the folder"},
+      {"Open(read)", "", std::errc::io_error, true, true, "cannot read"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.call);
+    SCOPED_TRACE(std::string(row.call) + " " + row.pathPart);
     WriteFileBytes(store_.UserFile(), kOld);
     FaultFileSystem fs;
-    fs.Refuse(row.call, row.err);
+    fs.Refuse(row.call, row.err, row.pathPart);
     testing::internal::CaptureStderr();
     {
       TRegistry reg;
       ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Kw", false));  // opened before the fault
-      kwreg::ScopedRegFileSystem use(fs);
+      UseFileSystem use(fs);
       {
         TRegistry other;
         EXPECT_EQ(other.OpenKey("SOFTWARE\\Missing", true), !row.openWithCreateFails);
@@ -223,7 +228,7 @@ TEST_F(RegistryFaultTest, RefusedCallsRaiseFromTheFirstCallThatCanKnow) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(row.stderrPart), std::string::npos) << err;
     EXPECT_EQ(ReadFileBytes(store_.UserFile()), kOld);
-    EXPECT_FALSE(kwregtest::FileExists(store_.UserFile() + ".tmp"));
+    EXPECT_EQ(kwregtest::Temporaries(store_.Folder()), 0);
   }
 }
 
@@ -246,12 +251,12 @@ TEST_F(RegistryFaultTest, ValuesWrittenBeforeAFailingWriteStay) {
   // values committed before it.
   FaultFileSystem fs;
   {
-    kwreg::ScopedRegFileSystem use(fs);
+    UseFileSystem use(fs);
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Kw", false));
     reg.WriteString("D", "4");
     reg.Commit();
-    fs.FailAt(fs.Calls() + 1, FaultFileSystem::Mode::kOnce);
+    fs.FailNth("Open(read)", 1, std::errc::io_error);
     testing::internal::CaptureStderr();
     EXPECT_THROW(reg.WriteString("E", "5"), ERegistryException);
     std::string err = testing::internal::GetCapturedStderr();
@@ -266,7 +271,7 @@ TEST_F(RegistryFaultTest, ValuesWrittenBeforeAFailingWriteStay) {
 
 TEST_F(RegistryFaultTest, AFailedCommitNamesTheFirstValueNotCommitted) {
   FaultFileSystem fs;
-  kwreg::ScopedRegFileSystem use(fs);
+  UseFileSystem use(fs);
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey("First", true));
   reg.WriteString("A", "1");
@@ -274,7 +279,7 @@ TEST_F(RegistryFaultTest, AFailedCommitNamesTheFirstValueNotCommitted) {
   reg.WriteString("B", "2");
   ASSERT_TRUE(reg.DeleteValue("B"));
   reg.WriteString("C", "3");
-  fs.Refuse("Rename", EACCES);
+  fs.Refuse("Rename", std::errc::permission_denied);
   testing::internal::CaptureStderr();
   try {
     reg.CloseKey();
@@ -283,10 +288,10 @@ TEST_F(RegistryFaultTest, AFailedCommitNamesTheFirstValueNotCommitted) {
     EXPECT_EQ(e.Message(), "Failed to set data for 'B'");
   }
   // A batch of deletions and keys only names what it holds.
-  fs.Refuse("", 0);
+  fs.ClearFaults();
   ASSERT_TRUE(reg.OpenKey("\\First", false));
   ASSERT_TRUE(reg.DeleteValue("A"));
-  fs.Refuse("Rename", EACCES);
+  fs.Refuse("Rename", std::errc::permission_denied);
   try {
     reg.Commit();
     ADD_FAILURE() << "Commit did not raise";
@@ -308,7 +313,7 @@ TEST_F(RegistryFaultTest, AFailedCommitNamesTheFirstValueNotCommitted) {
   }
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("kwreg: Failed to set data for 'D'"), std::string::npos) << err;
-  fs.Refuse("", 0);
+  fs.ClearFaults();
 
   kwreg::RegHive hive = kwregtest::ParseUserHive(ReadFileBytes(store_.UserFile()));
   EXPECT_EQ(kwregtest::ValueIn(hive, "First", "A"), kwreg::RegValue::Text("A", "1"));
@@ -324,12 +329,9 @@ TEST_F(RegistryFaultTest, AFailedCommitNamesTheFirstValueNotCommitted) {
 }
 
 TEST_F(RegistryFaultTest, ShortWritesAreCompleted) {
-  struct Trickle : FaultFileSystem {
-    int Write(int handle, const char* data, std::size_t size, std::size_t& written) override {
-      return FaultFileSystem::Write(handle, data, size < 7 ? size : 7, written);
-    }
-  } fs;
-  kwreg::ScopedRegFileSystem use(fs);
+  FaultFileSystem fs;
+  fs.writeCap = 7;
+  UseFileSystem use(fs);
   std::string message;
   ASSERT_TRUE(Save(message)) << message;
   EXPECT_EQ(ReadFileBytes(store_.UserFile()),

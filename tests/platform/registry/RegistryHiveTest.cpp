@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using kwreg::FoldName;
 using kwreg::RegHive;
 using kwreg::RegParseError;
@@ -18,6 +19,13 @@ using kwregtest::ParseUserHive;
 using kwregtest::ValueIn;
 
 constexpr const char* kRoot = "HKEY_CURRENT_USER";
+
+// A path of depth steps of one letter each.
+std::string DeepPath(int depth) {
+  std::string path;
+  for (int i = 0; i < depth; ++i) path += i == 0 ? "k" : "\\k";
+  return path;
+}
 
 TEST(FoldNameTest, SingleBytesFoldOnlyAsciiCapitals) {
   for (int b = 0; b < 256; ++b) {
@@ -93,8 +101,8 @@ TEST(HiveTest, KeysAreCreatedWithTheirParentsAndKeepTheirCase) {
   hive.EnsureKey("SOFTWARE\\Microsoft\\Internet Explorer");
   hive.EnsureKey("software\\MICROSOFT\\New");
   ASSERT_NE(hive.FindKey("software"), nullptr);
-  EXPECT_EQ(hive.FindKey("software")->path, "SOFTWARE");
-  EXPECT_EQ(hive.FindKey("SOFTWARE\\MICROSOFT\\NEW")->path, "SOFTWARE\\Microsoft\\New");
+  EXPECT_EQ(hive.PathOf(*hive.FindKey("software")), "SOFTWARE");
+  EXPECT_EQ(hive.PathOf(*hive.FindKey("SOFTWARE\\MICROSOFT\\NEW")), "SOFTWARE\\Microsoft\\New");
   EXPECT_EQ(hive.KeyCount(), 5u);  // the root, SOFTWARE, Microsoft, Internet Explorer, New
   EXPECT_NE(hive.FindKey(""), nullptr);
   EXPECT_EQ(hive.FindKey("SOFTWARE\\Other"), nullptr);
@@ -163,13 +171,13 @@ TEST(HiveTest, OrderIsDepthFirstAndDoesNotDependOnCreation) {
                                              "a b", "a!", "b",    "b\\a"};
   for (const RegHive* hive : {&forward, &backward}) {
     std::vector<std::string> order;
-    for (const kwreg::RegKey* key : hive->Keys()) order.push_back(FoldName(key->path));
+    for (const kwreg::RegKey* key : hive->Keys()) order.push_back(FoldName(hive->PathOf(*key)));
     EXPECT_EQ(order, expected);
   }
   // The first creation of a step sets its case: "b" and "a" in one, "B" and "A" in the other.
-  EXPECT_EQ(forward.FindKey("B\\A")->path, "b\\a");
-  EXPECT_EQ(backward.FindKey("b\\a")->path, "B\\a");
-  EXPECT_EQ(backward.FindKey("a\\b\\c")->path, "A\\b\\c");
+  EXPECT_EQ(forward.PathOf(*forward.FindKey("B\\A")), "b\\a");
+  EXPECT_EQ(backward.PathOf(*backward.FindKey("b\\a")), "B\\a");
+  EXPECT_EQ(backward.PathOf(*backward.FindKey("a\\b\\c")), "A\\b\\c");
 }
 
 TEST(HiveTest, TextsAndNamesRoundTrip) {
@@ -257,7 +265,25 @@ TEST(HiveTest, ReadsHandWrittenFiles) {
   EXPECT_EQ(ValueIn(hive, "Environment", "Later"), RegValue::Text("Later", "merged"));
   EXPECT_NE(hive.FindKey("A"), nullptr);  // parents of a listed key exist
   EXPECT_NE(hive.FindKey("A\\B"), nullptr);
-  EXPECT_EQ(hive.FindKey("environment")->path, "Environment");
+  EXPECT_EQ(hive.PathOf(*hive.FindKey("environment")), "Environment");
+}
+
+TEST(HiveTest, KeysAtTheBoundsAreKeptWithTheirParents) {
+  RegHive hive;
+  const std::string deepest = DeepPath(512);
+  hive.SetValue(deepest, RegValue::Text("v", "bottom"));
+  EXPECT_EQ(hive.KeyCount(), 513u);  // the root and every step
+  ASSERT_NE(hive.FindKey(deepest), nullptr);
+  EXPECT_EQ(hive.PathOf(*hive.FindKey(deepest)), deepest);
+  const std::string text = hive.Serialize(kRoot);
+  RegHive back = ParseUserHive(text);
+  EXPECT_EQ(back.KeyCount(), 513u);
+  EXPECT_EQ(ValueIn(back, deepest, "v"), RegValue::Text("v", "bottom"));
+  EXPECT_EQ(back.Serialize(kRoot), text);
+  EXPECT_TRUE(kwreg::IsValidKeyPath(deepest));
+  EXPECT_FALSE(kwreg::IsValidKeyPath(deepest + "\\k"));
+  EXPECT_STREQ(kwreg::KeyPathFault(std::string(256, 'n')), "a key name longer than 255 characters");
+  EXPECT_EQ(kwreg::KeyPathFault(std::string(255, 'n')), nullptr);
 }
 
 TEST(HiveTest, RejectsWhatItCannotRead) {
@@ -269,7 +295,23 @@ TEST(HiveTest, RejectsWhatItCannotRead) {
   };
   const std::vector<Row> rows = {
       {"", 1, "missing header"},
-      {"REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n", 1, "missing header"},
+      {"REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n", 1,
+       "REGEDIT4 text (the older form, in the ANSI code page): convert it to UTF-8 and make its "
+       "first line \"Windows Registry Editor Version 5.00\""},
+      {" REGEDIT4\r\n", 1, "REGEDIT4 text"},
+      {"\xFF\xFEW\0i\0n\0"s, 1,
+       "UTF-16 text: convert it to UTF-8, for example with iconv -f UTF-16 -t UTF-8"},
+      {"W\0i\0n\0d\0"s, 1, "UTF-16 text"},       // little-endian without a byte-order mark
+      {"\xFE\xFF\0W\0i\0n"s, 1, "UTF-16 text"},  // big-endian
+      {"\0W\0i\0n"s, 1, "UTF-16 text"},
+      // Keys deeper or longer than the platform's bounds; 12,000 steps once overflowed the stack.
+      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\" + DeepPath(513) + "]\n", 2,
+       "bad key path: deeper than 512 levels"},
+      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\" + DeepPath(12000) + "]\n", 2,
+       "bad key path: deeper than 512 levels"},
+      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\a\\" + std::string(256, 'n') +
+           "]\n",
+       2, "bad key path: a key name longer than 255 characters"},
       {"Windows Registry Editor Version 5.00\n\"a\"=\"b\"\n", 2, "value before any key"},
       {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\K]\n", 2, "outside"},
       {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USERX]\n", 2, "outside"},

@@ -12,51 +12,26 @@
 #include <gtest/gtest.h>
 
 #include "RegistryTestSupport.h"
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryFileSystem.h"
 #include "platform/text/CodePage.h"
+#include "tests/platform/files/FaultyFileSystem.h"
 
 namespace {
 
-using kwregtest::FaultFileSystem;
+using FaultFileSystem = kwfstest::FaultyFileSystem;
+using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 using kwregtest::ReadFileBytes;
+using kwregtest::StartChild;
 using kwregtest::TempStore;
+using kwregtest::WaitFor;
 using kwregtest::WriteFileBytes;
-
-// Runs fn in a child process and returns its wait status. The child never returns into the
-// test framework: it ends with _exit (0 when fn returned true).
-template <class Fn>
-pid_t StartChild(Fn fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    bool ok = false;
-    try {
-      ok = fn();
-    } catch (...) {
-      ok = false;
-    }
-    ::_exit(ok ? 0 : 1);
-  }
-  return pid;
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {}
-  return status;
-}
+using kwregtest::WriteOne;
 
 void SleepMicroseconds(long us) {
   timespec ts{us / 1000000, (us % 1000000) * 1000};
   ::nanosleep(&ts, nullptr);
-}
-
-bool WriteOne(const std::string& key, const std::string& name, const std::string& value) {
-  TRegistry reg;
-  if (!reg.OpenKey(key, true)) return false;
-  reg.WriteString(name, value);
-  reg.CloseKey();
-  return true;
 }
 
 class RegistryProcessTest : public ::testing::Test {
@@ -72,7 +47,7 @@ TEST_F(RegistryProcessTest, KilledAtEveryCallOfASave) {
   int calls = 0;
   {
     FaultFileSystem counting;
-    kwreg::ScopedRegFileSystem use(counting);
+    UseFileSystem use(counting);
     ASSERT_TRUE(WriteOne("SOFTWARE\\Kw", "Name", "new"));
     calls = counting.Calls();
   }
@@ -84,10 +59,10 @@ TEST_F(RegistryProcessTest, KilledAtEveryCallOfASave) {
     WriteFileBytes(store_.UserFile(), old);
     pid_t pid = StartChild([n] {
       FaultFileSystem dying;
-      dying.onCall = [n](int call, const std::string&) {
+      dying.onCall = [n](int call, const std::string&, const std::string&) {
         if (call == n) ::raise(SIGKILL);
       };
-      kwreg::ScopedRegFileSystem use(dying);
+      UseFileSystem use(dying);
       return WriteOne("SOFTWARE\\Kw", "Name", "new");
     });
     ASSERT_GT(pid, 0);

@@ -2,6 +2,7 @@
 // path rules, names without case, value types, access rights, the two roots, code pages, what a
 // hand-written file keeps, a corrupt file left alone, and where the store lives.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -169,7 +170,8 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase) {
             kwreg::RegValue::Text("DisplayName", "second"));
   EXPECT_EQ(kwregtest::ValueIn(hive, "SOFTWARE\\Microsoft", ""),
             kwreg::RegValue::Text("", "default"));
-  EXPECT_EQ(hive.FindKey("software\\microsoft\\newkey")->path, "SOFTWARE\\Microsoft\\NewKey");
+  EXPECT_EQ(hive.PathOf(*hive.FindKey("software\\microsoft\\newkey")),
+            "SOFTWARE\\Microsoft\\NewKey");
   EXPECT_EQ(kwregtest::ValueIn(hive, "SOFTWARE\\Microsoft\\NewKey", "count"),
             kwreg::RegValue::Dword("Count", 2));
 }
@@ -447,7 +449,7 @@ TEST_F(RegistryTest, CorruptFileIsLeftAsItIs) {
     EXPECT_NE(err.find(store_.UserFile() + ":" + std::to_string(line) + ": "), std::string::npos)
         << err;
     EXPECT_NE(err.find("left as it is"), std::string::npos) << err;
-    EXPECT_FALSE(kwregtest::FileExists(store_.UserFile() + ".tmp"));
+    EXPECT_EQ(kwregtest::Temporaries(store_.Folder()), 0);
   }
 }
 
@@ -464,6 +466,8 @@ TEST(RegistryLocationTest, StoreFolder) {
       {std::nullopt, "relative/data", "/h", "/h/.local/share/kwreg", "/var/lib/kwreg"},
       {std::nullopt, "", "/home/u/", "/home/u/.local/share/kwreg", "/var/lib/kwreg"},
       {std::nullopt, std::nullopt, "/home/u", "/home/u/.local/share/kwreg", "/var/lib/kwreg"},
+      {"relative/own", "/x", "/h", "/x/kwreg", "/var/lib/kwreg"},  // a relative one is unset
+      {"./own", std::nullopt, "/h", "/h/.local/share/kwreg", "/var/lib/kwreg"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.user);
@@ -475,6 +479,21 @@ TEST(RegistryLocationTest, StoreFolder) {
     EXPECT_EQ(kwreg::StorePaths(kwreg::RegRoot::kCurrentUser).file,
               row.user + "/HKEY_CURRENT_USER.reg");
   }
+  // A relative HOME is taken as unset too: the user database gives the home folder, never the
+  // current folder.
+  kwregtest::ScopedEnv a("KWREG_HOME", std::nullopt);
+  kwregtest::ScopedEnv b("XDG_DATA_HOME", std::nullopt);
+  std::string unset;
+  {
+    kwregtest::ScopedEnv c("HOME", std::nullopt);
+    unset = kwreg::StoreFolder(kwreg::RegRoot::kCurrentUser);
+  }
+  for (const char* relative : {"relhome", "./relhome", "relhome/"}) {
+    SCOPED_TRACE(relative);
+    kwregtest::ScopedEnv c("HOME", relative);
+    EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kCurrentUser), unset);
+    EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kCurrentUser).find("relhome"), std::string::npos);
+  }
 }
 
 TEST_F(RegistryTest, StoreFolderIsMadeWhenMissing) {
@@ -485,8 +504,14 @@ TEST_F(RegistryTest, StoreFolderIsMadeWhenMissing) {
     reg.WriteString("v", "1");
   }
   EXPECT_TRUE(kwregtest::FileExists(folder + "/HKEY_CURRENT_USER.reg"));
-  EXPECT_TRUE(kwregtest::FileExists(folder + "/HKEY_CURRENT_USER.reg.lock"));
-  EXPECT_FALSE(kwregtest::FileExists(folder + "/HKEY_CURRENT_USER.reg.tmp"));
+  // Only the file: the lock is the folder's own.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(folder + "/HKEY_CURRENT_USER.reg").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(kwregtest::Temporaries(folder), 0);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
-// Support code for the registry tests: temporary store folder, environment, files, failing file
-// system.
+// Support code for the registry tests: temporary store folder, environment, files.
 #include "RegistryTestSupport.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,9 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "platform/files/ReplaceFile.h"
+#include "platform/registry/Registry.h"
 
 namespace kwregtest {
 
@@ -61,6 +62,15 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(path, ec);
 }
 
+int Temporaries(const std::string& folder) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    n += entry.path().filename().string().rfind(kwfs::kTemporaryPrefix, 0) == 0 ? 1 : 0;
+  }
+  return n;
+}
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -70,6 +80,20 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {}
+  return status;
+}
+
+bool WriteOne(const std::string& key, const std::string& name, const std::string& value) {
+  TRegistry reg;
+  if (!reg.OpenKey(key, true)) return false;
+  reg.WriteString(name, value);
+  reg.CloseKey();
+  return true;
 }
 
 kwreg::RegHive ParseUserHive(const std::string& text) {
@@ -88,95 +112,6 @@ std::optional<kwreg::RegValue> ValueIn(const kwreg::RegHive& hive, const std::st
   const kwreg::RegValue* v = k->Find(name);
   if (v == nullptr) return std::nullopt;
   return *v;
-}
-
-int FaultFileSystem::Enter(const std::string& name, int err) {
-  ++calls_;
-  names_.push_back(name);
-  if (onCall) onCall(calls_, name);
-  bool fail = false;
-  if (failAt_ > 0) {
-    fail = mode_ == Mode::kOnce ? calls_ == failAt_ : calls_ >= failAt_;
-  }
-  if (!refused_.empty() && name == refused_) {
-    err = refusedErr_;
-    fail = true;
-  }
-  if (!fail) return 0;
-  if (firstFailed_.empty()) firstFailed_ = name;
-  return err;
-}
-
-namespace {
-kwreg::RegFileSystem& Real() { return kwreg::SystemRegFileSystem(); }
-
-const char* OpenName(kwreg::RegOpenMode how) {
-  switch (how) {
-    case kwreg::RegOpenMode::kRead: return "Open(read)";
-    case kwreg::RegOpenMode::kReplace: return "Open(replace)";
-    case kwreg::RegOpenMode::kLock: return "Open(lock)";
-  }
-  return "Open";
-}
-}  // namespace
-
-int FaultFileSystem::Open(const std::string& path, kwreg::RegOpenMode how, unsigned mode,
-                          int& handle) {
-  if (int err = Enter(OpenName(how), EIO)) return err;
-  return Real().Open(path, how, mode, handle);
-}
-
-int FaultFileSystem::Read(int handle, char* buffer, std::size_t size, std::size_t& got) {
-  if (int err = Enter("Read", EIO)) return err;
-  return Real().Read(handle, buffer, size, got);
-}
-
-int FaultFileSystem::Write(int handle, const char* data, std::size_t size, std::size_t& written) {
-  if (int err = Enter("Write", ENOSPC)) return err;
-  return Real().Write(handle, data, size, written);
-}
-
-int FaultFileSystem::Sync(int handle) {
-  if (int err = Enter("Sync", EIO)) return err;
-  return Real().Sync(handle);
-}
-
-int FaultFileSystem::Close(int handle) {
-  if (int err = Enter("Close", EIO)) {
-    Real().Close(handle);  // the descriptor is gone after a failed close too
-    return err;
-  }
-  return Real().Close(handle);
-}
-
-int FaultFileSystem::Lock(int handle) {
-  if (int err = Enter("Lock", EIO)) return err;
-  return Real().Lock(handle);
-}
-
-int FaultFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (int err = Enter("Rename", EACCES)) return err;
-  return Real().Rename(from, to);
-}
-
-int FaultFileSystem::Unlink(const std::string& path) {
-  if (int err = Enter("Unlink", EIO)) return err;
-  return Real().Unlink(path);
-}
-
-int FaultFileSystem::MakeFolder(const std::string& path, unsigned mode) {
-  if (int err = Enter("MakeFolder", EIO)) return err;
-  return Real().MakeFolder(path, mode);
-}
-
-int FaultFileSystem::SyncFolder(const std::string& path) {
-  if (int err = Enter("SyncFolder", EIO)) return err;
-  return Real().SyncFolder(path);
-}
-
-int FaultFileSystem::CheckWritable(const std::string& folder) {
-  if (int err = Enter("CheckWritable", EACCES)) return err;
-  return Real().CheckWritable(folder);
 }
 
 }  // namespace kwregtest

@@ -1,14 +1,14 @@
-// Support code for the registry tests: a temporary store folder, environment and file routines, and
-// a file system for the store that fails (or runs a hook at) a chosen call.
+// Support code for the registry tests: a temporary store folder, environment and file routines.
+// (The failing file system is the tests' one: tests/platform/files/FaultyFileSystem.h.)
 #pragma once
 
-#include <functional>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "platform/registry/RegistryFileSystem.h"
 #include "platform/registry/RegistryHive.h"
 
 namespace kwregtest {
@@ -47,63 +47,40 @@ class TempStore {
 };
 
 bool FileExists(const std::string& path);
+// The temporary files of replacements (kwfs::kTemporaryPrefix...) in folder.
+int Temporaries(const std::string& folder);
 // The whole file; "" when it does not exist.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Runs fn in a child process and returns its pid. The child never returns into the test
+// framework: it ends with _exit (0 when fn returned true, 1 when it returned false or raised).
+template <class Fn>
+pid_t StartChild(Fn fn) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    bool ok = false;
+    try {
+      ok = fn();
+    } catch (...) {
+      ok = false;
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  return pid;
+}
+
+// The wait status of a child.
+int WaitFor(pid_t pid);
+
+// One value in its own commit: opens key (with create) under the current user's root, writes
+// the text value and closes. False when the key cannot be opened; raises as TRegistry does.
+bool WriteOne(const std::string& key, const std::string& name, const std::string& value);
 
 // Parses a user-root store text; a parse fault is reported as a test failure.
 kwreg::RegHive ParseUserHive(const std::string& text);
 // The value of a parsed hive, or nullopt.
 std::optional<kwreg::RegValue> ValueIn(const kwreg::RegHive& hive, const std::string& key,
                                        const std::string& name);
-
-// Forwards every call to the system's file system, counting them. FailAt(n, ...) makes the n-th
-// call (1-based) fail with a fitting error number (ENOSPC for writes, EACCES for a rename, EIO
-// otherwise), once or from then on. Refuse(name, err) makes every call of that name fail with
-// err. onCall runs before each call with its number and name. Names: "Open(read)",
-// "Open(replace)", "Open(lock)", "Read", "Write", "Sync", "Close", "Lock", "Rename", "Unlink",
-// "MakeFolder", "SyncFolder", "CheckWritable".
-class FaultFileSystem : public kwreg::RegFileSystem {
- public:
-  enum class Mode { kOnce, kFromThenOn };
-
-  void FailAt(int n, Mode mode) {
-    failAt_ = n;
-    mode_ = mode;
-  }
-  void Refuse(std::string name, int err) {
-    refused_ = std::move(name);
-    refusedErr_ = err;
-  }
-  int Calls() const { return calls_; }
-  const std::vector<std::string>& Names() const { return names_; }
-  // The name of the first call that was made to fail ("" when none was).
-  const std::string& FirstFailed() const { return firstFailed_; }
-  std::function<void(int, const std::string&)> onCall;
-
-  int Open(const std::string& path, kwreg::RegOpenMode how, unsigned mode, int& handle) override;
-  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
-  int Write(int handle, const char* data, std::size_t size, std::size_t& written) override;
-  int Sync(int handle) override;
-  int Close(int handle) override;
-  int Lock(int handle) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Unlink(const std::string& path) override;
-  int MakeFolder(const std::string& path, unsigned mode) override;
-  int SyncFolder(const std::string& path) override;
-  int CheckWritable(const std::string& folder) override;
-
- private:
-  // Counts a call; returns the error it must fail with, or 0 to forward it.
-  int Enter(const std::string& name, int err);
-
-  int calls_ = 0;
-  int failAt_ = 0;
-  Mode mode_ = Mode::kOnce;
-  std::vector<std::string> names_;
-  std::string firstFailed_;
-  std::string refused_;
-  int refusedErr_ = 0;
-};
 
 }  // namespace kwregtest

@@ -1,5 +1,5 @@
 // The shortcut writer: the shell-link bytes (read back by our own reader and by lnkinfo), hot-key
-// texts, and the crash-safe save through a failing file-system seam.
+// texts, and the crash-safe save through a failing file system.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/text/CodePage.h"
+#include "tests/platform/files/FaultyFileSystem.h"
 #include "tests/platform/shell/ShellTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -244,70 +247,24 @@ TEST(ShellLink, AnInvalidHotKeyIsRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
-// Forwards to the system's calls; the call named failing fails with err (Write: short writes
-// of one byte when err is 0 and shortWrites is set).
-class FaultyLinkFiles : public kwshell::LinkFileSystem {
- public:
-  std::string failing;
-  int err = EIO;
-  bool shortWrites = false;
-  std::vector<std::string> calls;
-
-  int CreateNew(const std::string& path, int& handle) override {
-    if (int e = Enter("CreateNew")) return e;
-    return sys().CreateNew(path, handle);
-  }
-  int Write(int handle, const char* data, std::size_t size, std::size_t& written) override {
-    if (int e = Enter("Write")) return e;
-    return sys().Write(handle, data, shortWrites ? 1 : size, written);
-  }
-  int Sync(int handle) override {
-    if (int e = Enter("Sync")) return e;
-    return sys().Sync(handle);
-  }
-  int Close(int handle) override {
-    int real = sys().Close(handle);  // the handle is closed whatever is reported
-    if (int e = Enter("Close")) return e;
-    return real;
-  }
-  int Rename(const std::string& from, const std::string& to) override {
-    if (int e = Enter("Rename")) return e;
-    return sys().Rename(from, to);
-  }
-  int Unlink(const std::string& path) override {
-    calls.push_back("Unlink");
-    return sys().Unlink(path);
-  }
-  int SyncFolder(const std::string& folder) override {
-    if (int e = Enter("SyncFolder")) return e;
-    return sys().SyncFolder(folder);
-  }
-  int Exists(const std::string& path) override { return sys().Exists(path); }
-
- private:
-  static kwshell::LinkFileSystem& sys() { return kwshell::SystemLinkFileSystem(); }
-  int Enter(const char* name) {
-    calls.push_back(name);
-    return failing == name ? err : 0;
-  }
-};
-
 TEST(ShellLink, AFailedSaveLeavesTheOldShortcutAndNoPartOfANewOne) {
   struct Row {
     const char* failing;
-    int err;
+    std::errc err;
   };
-  const Row rows[] = {
-      {"CreateNew", EACCES}, {"Write", ENOSPC}, {"Sync", EIO}, {"Close", EIO}, {"Rename", EACCES}};
+  const Row rows[] = {{"Open(new)", std::errc::permission_denied},
+                      {"Write", std::errc::no_space_on_device},
+                      {"Sync", std::errc::io_error},
+                      {"Close", std::errc::io_error},
+                      {"Rename", std::errc::permission_denied}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.failing);
     TempFolder dir;
     const std::string name = dir / "old.lnk";
     WriteBytes(name, "the old shortcut");
-    FaultyLinkFiles files;
-    files.failing = row.failing;
-    files.err = row.err;
-    kwshell::ScopedLinkFileSystem use(files);
+    kwfstest::FaultyFileSystem files;
+    files.Refuse(row.failing, row.err);
+    kwbase::ScopedOverride<kwfs::FileSystem> use(files);
     TWshShortcut link = TWshShell().CreateShortcut(name);
     link.TargetPath("/new/target");
     try {
@@ -315,7 +272,8 @@ TEST(ShellLink, AFailedSaveLeavesTheOldShortcutAndNoPartOfANewOne) {
       ADD_FAILURE() << "no error raised";
     } catch (const EOleError& e) {
       EXPECT_NE(e.Message().find(name), std::string::npos) << e.Message();
-      EXPECT_NE(e.Message().find(std::strerror(row.err)), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find(std::make_error_code(row.err).message()), std::string::npos)
+          << e.Message();
     }
     EXPECT_EQ(ReadBytes(name), "the old shortcut");
     std::vector<std::string> left;
@@ -325,21 +283,27 @@ TEST(ShellLink, AFailedSaveLeavesTheOldShortcutAndNoPartOfANewOne) {
   }
 }
 
-TEST(ShellLink, ShortWritesAndAnUnflushableFolderStillSaveTheWholeFile) {
+TEST(ShellLink, ShortWritesSaveTheWholeFileAndAnUnflushableFolderIsReported) {
   TempFolder dir;
   const std::string name = dir / "s.lnk";
-  FaultyLinkFiles files;
-  files.shortWrites = true;
-  files.failing = "SyncFolder";
-  kwshell::ScopedLinkFileSystem use(files);
+  kwfstest::FaultyFileSystem files;
+  files.writeCap = 1;
+  files.Refuse("SyncFolder", std::errc::io_error);
+  kwbase::ScopedOverride<kwfs::FileSystem> use(files);
   SetACP(65001);
   TWshShortcut link = TWshShell().CreateShortcut(name);
   link.TargetPath("/some/where");
   link.Description("desc");
-  link.Save();
+  try {
+    link.Save();
+    ADD_FAILURE() << "no error raised";
+  } catch (const EOleError& e) {
+    EXPECT_NE(e.Message().find("cannot flush the folder"), std::string::npos) << e.Message();
+  }
+  // The shortcut is in place, whole; only its folder's flush failed.
   EXPECT_EQ(ReadBytes(name), kwshell::ShellLinkBytes("/some/where", "desc", 0));
-  EXPECT_EQ(files.calls.front(), "CreateNew");
-  EXPECT_EQ(files.calls.back(), "SyncFolder");
+  EXPECT_EQ(files.Names().back(), "SyncFolder");
+  EXPECT_GT(files.CallsOf("Write"), 100);
   SetACP(0);
 }
 

@@ -1,0 +1,57 @@
+// kwfs::ReplaceFile: the one crash-safe replacement of a whole file in the tree (the registry
+// store, the shortcut writer; whole-file saves). A crash at any moment leaves the old file or
+// the new one, never a part of either.
+//
+//   std::string why;
+//   if (std::error_code ec = kwfs::ReplaceFile("/home/kim/a.reg", bytes, {}, &why)) {
+//     ...nothing was changed (unless why says only the folder could not be flushed)...
+//   }
+//
+// Steps: the bytes go to a new temporary file in the target's folder, named ".kwtmp-" and 12
+// unpredictable characters (so any name the file system takes can be replaced, however long),
+// created exclusively without following links, written whole, flushed, given its permissions,
+// renamed over the target in one step; then the folder is flushed. The temporary file is removed
+// on every failure. A target that is a symbolic link is not replaced by a file: the link is
+// followed (a chain of up to 40, each relative one from its own folder) once, at the start, and
+// the file it leads to is replaced in that file's folder; the link stays. A target that exists
+// and is no regular file (a folder, a FIFO, a device) is refused.
+//
+// Errors: the std::error_code of the step that failed (file_too_large past the process's
+// file-size limit; no_space_on_device for a write the system takes nothing of), and in *why a
+// line naming the step and the file. When only the last step, flushing the folder, fails, the new
+// content is in place but may not survive a power loss; that is reported as a failure too.
+// Thread safety: thread-safe (distinct targets; two replacements of one target race, the last
+// rename wins, neither is torn).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kwfs {
+
+struct ReplaceOptions {
+  // The permission bits (0777-style) of the new file, set exactly. Unset: those of the file it
+  // replaces, or for a new file newFilePermissions as the process's umask filters them.
+  std::optional<std::uint32_t> permissions;
+  std::uint32_t newFilePermissions = 0600;
+};
+
+// Writes bytes (any bytes, zero bytes included; an empty text makes an empty file) as the whole
+// content of path, crash-safely (see above).
+std::error_code ReplaceFile(std::string_view path, std::string_view bytes,
+                            const ReplaceOptions& options = {}, std::string* why = nullptr);
+
+// The file a replacement of path writes: path itself, or what its chain of links leads to (a
+// missing final name included). too_many_symbolic_link_levels past 40 links.
+std::error_code ReplaceTarget(std::string_view path, std::string& target);
+
+// The folder that holds path ("." for a name without one, "/" for a name right under the root).
+std::string FolderOf(std::string_view path);
+
+// The start of every temporary file name ReplaceFile makes.
+constexpr std::string_view kTemporaryPrefix = ".kwtmp-";
+
+}  // namespace kwfs

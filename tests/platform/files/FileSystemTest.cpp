@@ -1,0 +1,225 @@
+// The system's file system behind the seam: what each call reports, interrupted calls repeated,
+// locks, listings and statuses; and the tests' fake, which fails the Nth call of a kind.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/Seam.h"
+#include "platform/files/FileSystem.h"
+#include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using kwfs::FileKind;
+using kwfs::UniqueFile;
+
+constexpr std::uint32_t kNew =
+    kwfs::kOpenWrite | kwfs::kOpenCreate | kwfs::kOpenExclusive | kwfs::kOpenNoFollow;
+
+TEST(FileSystem, OpensAsAskedAndSaysWhyNot) {
+  TempFolder dir;
+  WriteBytes(dir / "file", "abc");
+  std::filesystem::create_symlink(dir / "file", dir / "link");
+  std::filesystem::create_directory(dir / "sub");
+  struct Row {
+    const char* label;
+    std::string path;
+    std::uint32_t flags;
+    std::errc expected;  // std::errc() for success
+  };
+  const Row rows[] = {
+      {"read an existing file", dir / "file", kwfs::kOpenRead, std::errc()},
+      {"read a missing one", dir / "none", kwfs::kOpenRead, std::errc::no_such_file_or_directory},
+      {"create exclusively over a file", dir / "file", kNew, std::errc::file_exists},
+      {"create exclusively a new one", dir / "new", kNew, std::errc()},
+      {"no-follow on a link", dir / "link", kwfs::kOpenRead | kwfs::kOpenNoFollow,
+       std::errc::too_many_symbolic_link_levels},
+      {"a link followed", dir / "link", kwfs::kOpenRead, std::errc()},
+      {"a folder as a folder", dir / "sub", kwfs::kOpenRead | kwfs::kOpenFolder, std::errc()},
+      {"a file as a folder", dir / "file", kwfs::kOpenRead | kwfs::kOpenFolder,
+       std::errc::not_a_directory},
+      {"an empty name", "", kwfs::kOpenRead, std::errc::no_such_file_or_directory},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    UniqueFile file;
+    std::error_code ec = file.Open(row.path, row.flags, 0600);
+    if (row.expected == std::errc()) {
+      EXPECT_FALSE(ec) << ec.message();
+    } else {
+      EXPECT_EQ(ec, row.expected) << ec.message();
+    }
+    EXPECT_EQ(file.IsOpen(), !ec);
+  }
+}
+
+TEST(FileSystem, StatusTellsKindsOwnerPermissionsAndIdentity) {
+  TempFolder dir;
+  WriteBytes(dir / "file", "12345");
+  ::chmod((dir / "file").c_str(), 0640);
+  std::filesystem::create_symlink(dir / "file", dir / "link");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  kwfs::FileSystem& fs = kwfs::Fs();
+  kwfs::FileStatus file, link, followed, fifo, folder;
+  ASSERT_FALSE(fs.StatusOf(dir / "file", false, file));
+  ASSERT_FALSE(fs.StatusOf(dir / "link", false, link));
+  ASSERT_FALSE(fs.StatusOf(dir / "link", true, followed));
+  ASSERT_FALSE(fs.StatusOf(dir / "fifo", false, fifo));
+  ASSERT_FALSE(fs.StatusOf(dir.Path(), false, folder));
+  EXPECT_EQ(file.kind, FileKind::kRegular);
+  EXPECT_EQ(file.size, 5u);
+  EXPECT_EQ(file.permissions, 0640u);
+  EXPECT_EQ(file.owner, ::geteuid());
+  EXPECT_EQ(link.kind, FileKind::kLink);
+  EXPECT_EQ(followed.kind, FileKind::kRegular);
+  EXPECT_TRUE(followed.SameFileAs(file));
+  EXPECT_FALSE(link.SameFileAs(file));
+  EXPECT_EQ(fifo.kind, FileKind::kFifo);
+  EXPECT_EQ(folder.kind, FileKind::kFolder);
+
+  UniqueFile open;
+  ASSERT_FALSE(open.Open(dir / "file", kwfs::kOpenRead));
+  kwfs::FileStatus viaHandle;
+  ASSERT_FALSE(fs.Status(open.Get(), viaHandle));
+  EXPECT_TRUE(viaHandle.SameFileAs(file));
+  EXPECT_EQ(viaHandle.lastWrite, file.lastWrite);
+}
+
+TEST(FileSystem, ListsAFolderWithTheKindsItKnows) {
+  TempFolder dir;
+  WriteBytes(dir / "a", "");
+  std::filesystem::create_directory(dir / "b");
+  std::filesystem::create_symlink("a", dir / "c");
+  UniqueFile folder;
+  ASSERT_FALSE(folder.Open(dir.Path(), kwfs::kOpenRead | kwfs::kOpenFolder));
+  std::vector<kwfs::FolderEntry> entries;
+  ASSERT_FALSE(kwfs::Fs().ListFolder(folder.Get(), entries));
+  std::map<std::string, FileKind> kinds;
+  for (const auto& e : entries) kinds[e.name] = e.kind;
+  ASSERT_EQ(kinds.size(), 3u);  // no "." or ".."
+  for (const auto& [name, kind] : kinds) {
+    SCOPED_TRACE(name);
+    kwfs::FileStatus status;
+    ASSERT_FALSE(kwfs::Fs().StatusAt(folder.Get(), name, false, status));
+    if (kind != FileKind::kUnknown) {
+      EXPECT_EQ(kind, status.kind);
+    }
+  }
+  // Listed twice from the same handle: the same entries.
+  std::vector<kwfs::FolderEntry> again;
+  ASSERT_FALSE(kwfs::Fs().ListFolder(folder.Get(), again));
+  EXPECT_EQ(again.size(), entries.size());
+}
+
+TEST(FileSystem, ATryLockOnAHeldFileSaysItIsHeld) {
+  TempFolder dir;
+  WriteBytes(dir / "f", "");
+  UniqueFile first, second;
+  ASSERT_FALSE(first.Open(dir / "f", kwfs::kOpenRead));
+  ASSERT_FALSE(second.Open(dir / "f", kwfs::kOpenRead));
+  kwfs::FileSystem& fs = kwfs::Fs();
+  ASSERT_FALSE(fs.Lock(first.Get(), kwfs::LockKind::kExclusive, kwfs::LockWait::kTry));
+  EXPECT_EQ(fs.Lock(second.Get(), kwfs::LockKind::kShared, kwfs::LockWait::kTry),
+            std::errc::resource_unavailable_try_again);
+  first.Close();  // closing releases it
+  EXPECT_FALSE(fs.Lock(second.Get(), kwfs::LockKind::kExclusive, kwfs::LockWait::kTry));
+  // A folder can be locked too.
+  UniqueFile folder;
+  ASSERT_FALSE(folder.Open(dir.Path(), kwfs::kOpenRead | kwfs::kOpenFolder));
+  EXPECT_FALSE(fs.Lock(folder.Get(), kwfs::LockKind::kExclusive, kwfs::LockWait::kTry));
+}
+
+TEST(FileSystem, PermissionsAreSetExactlyAndLinksRead) {
+  TempFolder dir;
+  UniqueFile file;
+  ASSERT_FALSE(file.Open(dir / "f", kNew, 0600));
+  const mode_t old = ::umask(077);
+  EXPECT_FALSE(kwfs::Fs().SetPermissions(file.Get(), 0644));
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "f").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  std::filesystem::create_symlink("../some/where", dir / "l");
+  std::string target;
+  EXPECT_FALSE(kwfs::Fs().ReadLink(dir / "l", target));
+  EXPECT_EQ(target, "../some/where");
+  EXPECT_EQ(kwfs::Fs().ReadLink(dir / "f", target), std::errc::invalid_argument);
+}
+
+void Nothing(int) {}
+
+TEST(FileSystem, ReadsInterruptedBySignalsAreRepeated) {
+  // A handler without SA_RESTART makes the system end a waiting read with EINTR; the read
+  // through the seam must wait on and give the bytes.
+  struct sigaction action {};
+  struct sigaction previous {};
+  action.sa_handler = Nothing;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  std::atomic<bool> done{false};
+  std::size_t got = 0;
+  std::error_code ec;
+  char byte = 0;
+  std::thread reader([&] {
+    ec = kwfs::Fs().Read(pipeEnds[0], &byte, 1, got);
+    done = true;
+  });
+  // Interrupt the waiting read many times, then let it have its byte.
+  for (int i = 0; i < 50 && !done; ++i) {
+    ::pthread_kill(reader.native_handle(), SIGUSR1);
+    ::usleep(1000);
+  }
+  ASSERT_EQ(::write(pipeEnds[1], "x", 1), 1);
+  reader.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  EXPECT_FALSE(ec) << ec.message();
+  EXPECT_EQ(got, 1u);
+  EXPECT_EQ(byte, 'x');
+}
+
+TEST(FaultyFileSystem, FailsTheNthCallOfAKindAndNamesOpensByWhatTheyAsk) {
+  TempFolder dir;
+  WriteBytes(dir / "f", "abcdef");
+  kwfstest::FaultyFileSystem fake;
+  fake.FailNth("Read", 2, std::errc::io_error);
+  fake.Refuse("Open", std::errc::permission_denied, "/denied");
+  kwbase::ScopedOverride<kwfs::FileSystem> use(fake);
+  kwfs::FileSystem& fs = kwfs::Fs();
+  ASSERT_EQ(&fs, &fake);
+  UniqueFile file;
+  ASSERT_FALSE(file.Open(dir / "f", kwfs::kOpenRead));
+  char buffer[2];
+  std::size_t got = 0;
+  EXPECT_FALSE(fs.Read(file.Get(), buffer, 2, got));
+  EXPECT_EQ(fs.Read(file.Get(), buffer, 2, got), std::errc::io_error);
+  EXPECT_FALSE(fs.Read(file.Get(), buffer, 2, got));  // once only
+  EXPECT_EQ(std::string(buffer, got), "cd");
+  UniqueFile denied;
+  EXPECT_EQ(denied.Open(dir / "denied", kNew, 0600), std::errc::permission_denied);
+  EXPECT_FALSE(denied.Open(dir / "allowed", kNew, 0600));
+  EXPECT_EQ(fake.CallsOf("Read"), 3);
+  EXPECT_EQ(fake.CallsOf("Open"), 3);
+  EXPECT_EQ(fake.CallsOf("Open(new)"), 2);
+  EXPECT_EQ(fake.FirstFailed(), "Read");
+  EXPECT_EQ(fake.OpenHandles(), 2);
+  file.Close();
+  denied.Close();
+  EXPECT_EQ(fake.OpenHandles(), 0);
+}
+
+}  // namespace
