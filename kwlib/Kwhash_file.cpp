@@ -1,12 +1,16 @@
 // TKwHash's file form: SaveToFile and LoadFromFile (entry lines ended by line feeds).
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kwlib/Kwhash.h"
 #include "kwlib/sys/Files.h"
 #include "kwlib/text/Replace.h"
+#include "platform/base/Ascii.h"
 #include "platform/files/Files.h"
 
 namespace {
@@ -18,15 +22,13 @@ constexpr std::size_t kMemoryOnlyPrefixLength = sizeof kMemoryOnlyPrefix - 1;
 // Entry lines are gathered and handed to the file in pieces of about this size.
 constexpr std::size_t kWriteChunk = 65536;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Trims blanks off both ends of the zero-terminated text at s, in place; gives its new start.
-char* TrimInPlace(char* s) {
-  while (IsBlank(*s)) ++s;
-  char* end = s + std::strlen(s);
-  while (end > s && IsBlank(end[-1])) --end;
+// Trims blanks off both ends of [begin, end) in place and ends the text there with a zero byte;
+// gives its length.
+std::size_t TrimRange(char*& begin, char* end) {
+  while (begin < end && kwbase::IsBlank(*begin)) ++begin;
+  while (end > begin && kwbase::IsBlank(end[-1])) --end;
   *end = '\0';
-  return s;
+  return static_cast<std::size_t>(end - begin);
 }
 
 }  // namespace
@@ -40,24 +42,36 @@ int TKwHash::LoadFromFile(const char* path) {
   szStrDelChar(block.get(), 13);
 
   // The block is zero-terminated; after the carriage returns are gone its text ends at the
-  // first zero byte, which ends the walk as well.
+  // first zero byte, which ends the walk as well. The lines' entries are gathered and then
+  // inserted together, as Set of each in turn would insert them.
   char* p = block.get();
+  char* const textEnd = p + std::strlen(p);
+  std::vector<Pending> entries;
+  entries.reserve(static_cast<std::size_t>(std::count(p, textEnd, '\n')) + 1);
   while (*p != '\0') {
     char* line = p;
-    char* end = std::strchr(line, '\n');
+    char* end = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(textEnd - p)));
     if (end != nullptr) {
       *end = '\0';
       p = end + 1;
     } else {
-      p = line + std::strlen(line);
+      end = textEnd;
+      p = textEnd;
     }
-    char* mask = FMask != '\0' ? std::strchr(line, FMask) : nullptr;
+    char* mask =
+        FMask != '\0'
+            ? static_cast<char*>(std::memchr(line, FMask, static_cast<std::size_t>(end - line)))
+            : nullptr;
     if (mask != nullptr) {
-      *mask = '\0';
-      Set(TrimInPlace(line), TrimInPlace(mask + 1));
+      char* name = line;
+      const std::size_t nameLength = TrimRange(name, mask);
+      char* value = mask + 1;
+      const std::size_t valueLength = TrimRange(value, end);
+      if (nameLength != 0) entries.push_back({name, value, nameLength, valueLength});
     }
     while (*p == '\n') ++p;  // empty lines
   }
+  addAll(entries.data(), entries.size());
   return 1;
 }
 

@@ -1,14 +1,17 @@
 // TKwHash, the text form and scrambled values: Parse, both ToString, GetDecode, SetEncode.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kwlib/Kwbuf.h"
 #include "kwlib/Kwhash.h"
 #include "kwlib/Kwstrtok.h"
+#include "platform/base/Ascii.h"
 
 namespace {
 
@@ -16,15 +19,13 @@ constexpr char kTag[] = "kw_";
 constexpr std::size_t kTagLength = 3;
 constexpr std::int64_t kMaxBlock = std::numeric_limits<std::int32_t>::max() - 16;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Trims blanks at both ends in place: returns the new start and ends the text with a zero byte.
-char* trimInPlace(char* s) {
-  while (isBlank(*s)) ++s;
-  char* e = s + std::strlen(s);
-  while (e > s && isBlank(e[-1])) --e;
-  *e = '\0';
-  return s;
+// Trims blanks off both ends of [begin, end) in place and ends the text there with a zero byte;
+// gives its length.
+std::size_t trimRange(char*& begin, char* end) {
+  while (begin < end && kwbase::IsBlank(*begin)) ++begin;
+  while (end > begin && kwbase::IsBlank(end[-1])) --end;
+  *end = '\0';
+  return static_cast<std::size_t>(end - begin);
 }
 
 }  // namespace
@@ -46,16 +47,30 @@ void TKwHash::Parse(const char* text, int separator, int trimValues) {
   }
 
   const char delimiter[2] = {static_cast<char>(separator), '\0'};  // "%c"; separator 0 gives ""
+  if (delimiter[0] == '\0') return;  // the tokenizer gives no token for an empty delimiter
+
+  // The entries are gathered first and inserted together: one sort and one merge instead of an
+  // insertion, with its shifting of both arrays, per line.
+  std::vector<Pending> entries;
+  const char* const plain = area.get();
+  const char* const plainEnd = plain + std::strlen(plain);
+  entries.reserve(static_cast<std::size_t>(std::count(plain, plainEnd, delimiter[0])) + 1);
   TKwStrTok tokens;
   for (char* token = tokens.strtok(area.get(), delimiter); token != nullptr;
        token = tokens.strtok(nullptr, delimiter)) {
     char* mask = std::strchr(token, FMask);
     if (mask == nullptr) continue;
-    *mask = '\0';
-    const char* name = trimInPlace(token);
-    const char* value = trimValues != 0 ? trimInPlace(mask + 1) : mask + 1;
-    if (name[0] != '\0' && value[0] != '\0') Add(name, value, true);
+    char* name = token;
+    const std::size_t nameLength = trimRange(name, mask);
+    char* value = mask + 1;
+    char* valueEnd = value + std::strlen(value);
+    const std::size_t valueLength =
+        trimValues != 0 ? trimRange(value, valueEnd) : static_cast<std::size_t>(valueEnd - value);
+    if (nameLength != 0 && valueLength != 0) {
+      entries.push_back({name, value, nameLength, valueLength});
+    }
   }
+  addAll(entries.data(), entries.size());
 }
 
 std::int64_t TKwHash::writeText(TKwBuf& buffer, int separator) {
