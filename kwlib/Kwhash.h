@@ -28,8 +28,7 @@
 // values, Count and AllocCount come out exactly as inserting the entries one by one in their
 // order would make them (the last of a repeated name wins; the capacity grows by whole steps of
 // 256 to the size one-by-one growth reaches). A dictionary whose order SetName or insname broke
-// takes the entries one by one instead. When memory runs out part way, bulk insertion leaves the
-// dictionary as it was.
+// takes the entries one by one instead.
 // Thread-compatible: a dictionary is used by one thread at a time; distinct ones are independent.
 #pragma once
 
@@ -123,7 +122,7 @@ class TKwHash : public TObject {
   void Delete(int index);
   void Delete(const char* name);
 
-  // Set(name, value) for every entry of other, in its order (see Bulk insertion below). Null or
+  // Set(name, value) for every entry of other, in its order (see Bulk insertion above). Null or
   // this dictionary itself: nothing happens.
   void AddHash(TKwHash* other);
   // Clear first when asked, then AddHash(other). Null with clearFirst true: the dictionary is

@@ -57,9 +57,11 @@ void GetTKwHash(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(queries.size()));
 }
 
-void GetStdMap(benchmark::State& state) {
+// find of every name in an ordered map of the standard library's shape.
+template <class Map>
+void getFromMap(benchmark::State& state) {
   const auto names = makeNames(static_cast<int>(state.range(0)));
-  std::map<std::string, std::string> map;
+  Map map;
   for (const auto& name : names) map.emplace(name, "value");
   const auto queries = shuffled(names, 1);
   for (auto _ : state) {
@@ -68,15 +70,10 @@ void GetStdMap(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(queries.size()));
 }
 
+void GetStdMap(benchmark::State& state) { getFromMap<std::map<std::string, std::string>>(state); }
+
 void GetAbslBtreeMap(benchmark::State& state) {
-  const auto names = makeNames(static_cast<int>(state.range(0)));
-  absl::btree_map<std::string, std::string> map;
-  for (const auto& name : names) map.emplace(name, "value");
-  const auto queries = shuffled(names, 1);
-  for (auto _ : state) {
-    for (const auto& q : queries) benchmark::DoNotOptimize(map.find(q));
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(queries.size()));
+  getFromMap<absl::btree_map<std::string, std::string>>(state);
 }
 
 void GetSortedVector(benchmark::State& state) {

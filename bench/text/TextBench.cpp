@@ -148,8 +148,11 @@ void BM_szStr_ReplaceSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_szStr_ReplaceSmall)->Arg(0)->Arg(1)->ArgName("ignoreCase");
 
-// Carriage returns in a text with CR LF line ends (one per 64 bytes), and blanks (one in six).
-void BM_szStrDelChar(benchmark::State& state) {
+// Deleting carriage returns from a text with CR LF line ends (one per 64 bytes), or its blanks
+// (one in six), with deleteAll over a fresh copy for each iteration (the copy is not timed).
+// range(0): 0 carriage returns, 1 blanks.
+template <class DeleteAll>
+void DeleteChars(benchmark::State& state, DeleteAll deleteAll) {
   const char target = state.range(0) == 0 ? '\r' : ' ';
   std::string text = EnglishText();
   for (std::size_t i = 62; i + 1 < text.size(); i += 64) {
@@ -161,31 +164,20 @@ void BM_szStrDelChar(benchmark::State& state) {
     state.PauseTiming();
     std::memcpy(work.data(), text.c_str(), text.size() + 1);
     state.ResumeTiming();
-    szStrDelChar(work.data(), target);
+    deleteAll(work.data(), text.size(), target);
     benchmark::DoNotOptimize(work.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_szStrDelChar(benchmark::State& state) {
+  DeleteChars(state, [](char* s, std::size_t, char c) { szStrDelChar(s, c); });
 }
 BENCHMARK(BM_szStrDelChar)->Arg(0)->Arg(1)->ArgName("blanks");
 
 // The peer of szStrDelChar: std::remove over the same bytes, then the terminator.
 void BM_StdRemoveChar(benchmark::State& state) {
-  const char target = state.range(0) == 0 ? '\r' : ' ';
-  std::string text = EnglishText();
-  for (std::size_t i = 62; i + 1 < text.size(); i += 64) {
-    text[i] = '\r';
-    text[i + 1] = '\n';
-  }
-  std::vector<char> work(text.size() + 1);
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::memcpy(work.data(), text.c_str(), text.size() + 1);
-    state.ResumeTiming();
-    char* end = std::remove(work.data(), work.data() + text.size(), target);
-    *end = '\0';
-    benchmark::DoNotOptimize(work.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  DeleteChars(state, [](char* s, std::size_t n, char c) { *std::remove(s, s + n, c) = '\0'; });
 }
 BENCHMARK(BM_StdRemoveChar)->Arg(0)->Arg(1)->ArgName("blanks");
 
