@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/Ascii.h"
 #include "platform/text/Atol32.h"
 #include "platform/text/StrToInt64.h"
 
@@ -293,16 +294,16 @@ void TKwHash::Assign(TKwHash* other, bool clearFirst) {
   AddHash(other);
 }
 
-bool TKwHash::inOrder() {
-  if (!FOrderUnsure) return true;
-  for (std::int32_t i = 1; i < FCount; ++i) {
-    if (std::strcmp(FNames[i - 1], FNames[i]) >= 0) return false;
-  }
-  FOrderUnsure = false;
-  return true;
-}
-
 namespace {
+
+// Trims blanks off both ends of [begin, end) in place and ends the text there with a zero byte;
+// gives its length.
+std::size_t trimRange(char*& begin, char* end) {
+  while (begin < end && kwbase::IsBlank(*begin)) ++begin;
+  while (end > begin && kwbase::IsBlank(end[-1])) --end;
+  *end = '\0';
+  return static_cast<std::size_t>(end - begin);
+}
 
 bool nameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
 
@@ -359,6 +360,28 @@ class Placements {
 };
 
 }  // namespace
+
+TKwHash::Pending TKwHash::entryOf(char* begin, char* mask, char* end, bool trimValue) {
+  char* name = begin;
+  const std::size_t nameLength = trimRange(name, mask);
+  char* value = mask + 1;
+  std::size_t valueLength = static_cast<std::size_t>(end - value);
+  if (trimValue) {
+    valueLength = trimRange(value, end);
+  } else {
+    *end = '\0';
+  }
+  return {name, value, nameLength, valueLength};
+}
+
+bool TKwHash::inOrder() {
+  if (!FOrderUnsure) return true;
+  for (std::int32_t i = 1; i < FCount; ++i) {
+    if (std::strcmp(FNames[i - 1], FNames[i]) >= 0) return false;
+  }
+  FOrderUnsure = false;
+  return true;
+}
 
 void TKwHash::addAll(Pending* items, std::size_t count) {
   if (count == 0) return;

@@ -201,6 +201,10 @@ class TKwHash : public TObject {
     std::size_t nameLength;
     std::size_t valueLength;
   };
+  // The entry of the text [begin, end) whose first mask is at mask: the name before it and the
+  // value after it, the name trimmed of blanks (space, tab, CR, LF), the value too when asked,
+  // both ended in place with a zero byte.
+  static Pending entryOf(char* begin, char* mask, char* end, bool trimValue);
   // Add(name, value, true) for every item in turn, by sorting and merging (see Bulk insertion).
   // Items with an empty name are refused as Add refuses them. Reorders items.
   void addAll(Pending* items, std::size_t count);

@@ -10,7 +10,6 @@
 #include "kwlib/Kwhash.h"
 #include "kwlib/sys/Files.h"
 #include "kwlib/text/Replace.h"
-#include "platform/base/Ascii.h"
 #include "platform/files/Files.h"
 
 namespace {
@@ -21,15 +20,6 @@ constexpr std::size_t kMemoryOnlyPrefixLength = sizeof kMemoryOnlyPrefix - 1;
 
 // Entry lines are gathered and handed to the file in pieces of about this size.
 constexpr std::size_t kWriteChunk = 65536;
-
-// Trims blanks off both ends of [begin, end) in place and ends the text there with a zero byte;
-// gives its length.
-std::size_t TrimRange(char*& begin, char* end) {
-  while (begin < end && kwbase::IsBlank(*begin)) ++begin;
-  while (end > begin && kwbase::IsBlank(end[-1])) --end;
-  *end = '\0';
-  return static_cast<std::size_t>(end - begin);
-}
 
 }  // namespace
 
@@ -63,11 +53,8 @@ int TKwHash::LoadFromFile(const char* path) {
             ? static_cast<char*>(std::memchr(line, FMask, static_cast<std::size_t>(end - line)))
             : nullptr;
     if (mask != nullptr) {
-      char* name = line;
-      const std::size_t nameLength = TrimRange(name, mask);
-      char* value = mask + 1;
-      const std::size_t valueLength = TrimRange(value, end);
-      if (nameLength != 0) entries.push_back({name, value, nameLength, valueLength});
+      const Pending entry = entryOf(line, mask, end, true);
+      if (entry.nameLength != 0) entries.push_back(entry);  // Set refuses an empty name
     }
     while (*p == '\n') ++p;  // empty lines
   }

@@ -11,22 +11,12 @@
 #include "kwlib/Kwbuf.h"
 #include "kwlib/Kwhash.h"
 #include "kwlib/Kwstrtok.h"
-#include "platform/base/Ascii.h"
 
 namespace {
 
 constexpr char kTag[] = "kw_";
 constexpr std::size_t kTagLength = 3;
 constexpr std::int64_t kMaxBlock = std::numeric_limits<std::int32_t>::max() - 16;
-
-// Trims blanks off both ends of [begin, end) in place and ends the text there with a zero byte;
-// gives its length.
-std::size_t trimRange(char*& begin, char* end) {
-  while (begin < end && kwbase::IsBlank(*begin)) ++begin;
-  while (end > begin && kwbase::IsBlank(end[-1])) --end;
-  *end = '\0';
-  return static_cast<std::size_t>(end - begin);
-}
 
 }  // namespace
 
@@ -60,15 +50,8 @@ void TKwHash::Parse(const char* text, int separator, int trimValues) {
        token = tokens.strtok(nullptr, delimiter)) {
     char* mask = std::strchr(token, FMask);
     if (mask == nullptr) continue;
-    char* name = token;
-    const std::size_t nameLength = trimRange(name, mask);
-    char* value = mask + 1;
-    char* valueEnd = value + std::strlen(value);
-    const std::size_t valueLength =
-        trimValues != 0 ? trimRange(value, valueEnd) : static_cast<std::size_t>(valueEnd - value);
-    if (nameLength != 0 && valueLength != 0) {
-      entries.push_back({name, value, nameLength, valueLength});
-    }
+    const Pending entry = entryOf(token, mask, mask + 1 + std::strlen(mask + 1), trimValues != 0);
+    if (entry.nameLength != 0 && entry.valueLength != 0) entries.push_back(entry);
   }
   addAll(entries.data(), entries.size());
 }
