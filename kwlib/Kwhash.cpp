@@ -1,5 +1,6 @@
 // TKwHash, the container: construction, search and insertion steps, readers and writers,
-// Attach, renaming, deletion, copying between dictionaries, and HashComp.
+// Attach, renaming, deletion, copying between dictionaries, bulk insertion, and HashComp.
+// Why bulk insertion gives what one-by-one insertion gives: docs/kwhash-bulk-insertion.md.
 // The text form and scrambled values are in Kwhash_text.cpp, the file form in Kwhash_file.cpp.
 #include "kwlib/Kwhash.h"
 
@@ -7,8 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
+#include <vector>
 
+#include "platform/base/Ascii.h"
 #include "platform/text/Atol32.h"
 #include "platform/text/StrToInt64.h"
 
@@ -21,6 +26,14 @@ char* copyText(const char* text) {
   const std::size_t n = std::strlen(text);
   char* copy = new char[n + 1];
   std::memcpy(copy, text, n + 1);
+  return copy;
+}
+
+// An owned copy of the length bytes at text, with a zero byte behind them (array new).
+char* copyText(const char* text, std::size_t length) {
+  char* copy = new char[length + 1];
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
   return copy;
 }
 
@@ -41,7 +54,8 @@ TKwHash::TKwHash(int capacity)
       FCount(0),
       FMask('='),
       FBuf(),
-      FEmpty{'\0'} {
+      FEmpty{'\0'},
+      FOrderUnsure(false) {
   const std::int32_t slots = capacity < 1 ? 1 : capacity;
   std::unique_ptr<char*[]> names(new char*[static_cast<std::size_t>(slots)]());
   FValues = new char*[static_cast<std::size_t>(slots)]();
@@ -66,6 +80,7 @@ void TKwHash::Clear() {
     FValues[i] = nullptr;
   }
   FCount = 0;
+  FOrderUnsure = false;
 }
 
 void TKwHash::Free() { Clear(); }
@@ -135,6 +150,7 @@ void TKwHash::insname(const char* name, int index) {
   char* copy = copyText(name);
   openSlot(index);
   FNames[index] = copy;
+  FOrderUnsure = true;  // called directly, any index is taken
 }
 
 char* TKwHash::Get(const char* name, bool nullIfAbsent) {
@@ -236,6 +252,10 @@ void TKwHash::SetName(int index, const char* newName) {
   char* copy = copyText(newName);  // before freeing: newName may point into the old name
   delete[] FNames[index];
   FNames[index] = copy;
+  if ((index > 0 && std::strcmp(FNames[index - 1], copy) >= 0) ||
+      (index + 1 < FCount && std::strcmp(copy, FNames[index + 1]) >= 0)) {
+    FOrderUnsure = true;
+  }
 }
 
 void TKwHash::SetName(const char* name, const char* newName) { SetName(getindex(name), newName); }
@@ -256,17 +276,224 @@ void TKwHash::Delete(const char* name) { Delete(getindex(name)); }
 
 void TKwHash::AddHash(TKwHash* other) {
   if (other == nullptr || other == this) return;
+  std::vector<Pending> items;
+  items.reserve(static_cast<std::size_t>(other->FCount));
   for (std::int32_t i = 0; i < other->FCount; ++i) {
-    if (other->FNames[i] != nullptr && other->FValues[i] != nullptr) {
-      Set(other->FNames[i], other->FValues[i]);
+    const char* name = other->FNames[i];
+    const char* value = other->FValues[i];
+    if (name != nullptr && value != nullptr) {
+      items.push_back({name, value, std::strlen(name), std::strlen(value)});
     }
   }
+  addAll(items.data(), items.size());
 }
 
 void TKwHash::Assign(TKwHash* other, bool clearFirst) {
   if (other == this) return;  // clearing first would lose everything
   if (clearFirst) Clear();
   AddHash(other);
+}
+
+namespace {
+
+// Trims blanks off both ends of [begin, end) in place and ends the text there with a zero byte;
+// gives its length.
+std::size_t trimRange(char*& begin, char* end) {
+  while (begin < end && kwbase::IsBlank(*begin)) ++begin;
+  while (end > begin && kwbase::IsBlank(end[-1])) --end;
+  *end = '\0';
+  return static_cast<std::size_t>(end - begin);
+}
+
+bool nameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+
+// The first index in names[from, count) whose name is not below name, where every name before
+// from is below it: a galloping search, so a sorted run of lookups costs O(log gap) each.
+std::int64_t lowerBoundFrom(char* const* names, std::int64_t count, std::int64_t from,
+                            const char* name) {
+  std::int64_t lo = from;  // every name before lo sorts below name
+  std::int64_t hi = from;  // name sorts at or below names[hi], or hi == count
+  std::int64_t step = 1;
+  while (hi < count && nameLess(names[hi], name)) {
+    lo = hi + 1;
+    hi = lo + step;
+    step *= 2;
+  }
+  if (hi > count) hi = count;
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (nameLess(names[mid], name)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// Where one gathered entry goes: at an existing index (name null: the value replaces that
+// entry's) or before it (name set: a new entry). Owns the copies until they are handed over.
+struct Placement {
+  std::int64_t at;
+  char* name;
+  char* value;
+};
+
+class Placements {
+ public:
+  explicit Placements(std::size_t count) { items_.reserve(count); }
+  ~Placements() {
+    for (Placement& p : items_) {
+      delete[] p.name;
+      delete[] p.value;
+    }
+  }
+  Placements(const Placements&) = delete;
+  Placements& operator=(const Placements&) = delete;
+
+  std::vector<Placement>& Items() { return items_; }
+  // The copies now belong to the dictionary.
+  void HandOver() { items_.clear(); }
+
+ private:
+  std::vector<Placement> items_;
+};
+
+}  // namespace
+
+TKwHash::Pending TKwHash::entryOf(char* begin, char* mask, char* end, bool trimValue) {
+  char* name = begin;
+  const std::size_t nameLength = trimRange(name, mask);
+  char* value = mask + 1;
+  std::size_t valueLength = static_cast<std::size_t>(end - value);
+  if (trimValue) {
+    valueLength = trimRange(value, end);
+  } else {
+    *end = '\0';
+  }
+  return {name, value, nameLength, valueLength};
+}
+
+bool TKwHash::inOrder() {
+  if (!FOrderUnsure) return true;
+  for (std::int32_t i = 1; i < FCount; ++i) {
+    if (std::strcmp(FNames[i - 1], FNames[i]) >= 0) return false;
+  }
+  FOrderUnsure = false;
+  return true;
+}
+
+void TKwHash::addAll(Pending* items, std::size_t count) {
+  if (count == 0) return;
+  if (count == 1 || !inOrder()) {
+    // One entry gains nothing from a merge; a dictionary out of order must meet each entry
+    // exactly as its own binary search finds it.
+    for (std::size_t i = 0; i < count; ++i) Add(items[i].name, items[i].value, true);
+    return;
+  }
+
+  // Empty names are refused, as Add refuses them.
+  Pending* const end =
+      std::remove_if(items, items + count, [](const Pending& p) { return p.nameLength == 0; });
+  count = static_cast<std::size_t>(end - items);
+
+  // Stably by name, so that of a repeated name the last given comes last and is kept.
+  const auto less = [](const Pending& a, const Pending& b) { return nameLess(a.name, b.name); };
+  if (!std::is_sorted(items, items + count, less)) std::stable_sort(items, items + count, less);
+
+  // Each distinct name once, with its last value, placed against the entries held now. The
+  // copies are made before anything changes, so that running out of memory changes nothing.
+  Placements placements(count);
+  std::vector<Placement>& placed = placements.Items();
+  std::int64_t from = 0;
+  std::int64_t added = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 1 < count && std::strcmp(items[i].name, items[i + 1].name) == 0) continue;
+    const Pending& item = items[i];
+    const std::int64_t at = lowerBoundFrom(FNames, FCount, from, item.name);
+    const bool present = at < FCount && std::strcmp(FNames[at], item.name) == 0;
+    placed.push_back({at, nullptr, nullptr});
+    if (!present) {
+      placed.back().name = copyText(item.name, item.nameLength);
+      ++added;
+    }
+    placed.back().value = copyText(item.value, item.valueLength);
+    from = at;
+  }
+
+  // The capacity one-by-one insertion reaches: 256 more slots whenever a new name finds the
+  // arrays full.
+  const std::int64_t total = FCount + added;
+  std::int64_t slots = FAllocCount;
+  if (total > slots) slots += (total - slots + kGrowth - 1) / kGrowth * kGrowth;
+  if (slots > std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
+  std::unique_ptr<char*[]> names;
+  std::unique_ptr<char*[]> values;
+  if (slots > FAllocCount) {
+    names.reset(new char*[static_cast<std::size_t>(slots)]);
+    values.reset(new char*[static_cast<std::size_t>(slots)]);
+  }
+
+  // Nothing below allocates or fails. Present names get their new values first.
+  for (Placement& p : placed) {
+    if (p.name != nullptr) continue;
+    delete[] FValues[p.at];
+    FValues[p.at] = p.value;
+    p.value = nullptr;
+  }
+  const std::size_t pointer = sizeof(char*);
+  if (names) {
+    // Into the new arrays, front to back.
+    std::int64_t read = 0;
+    std::int64_t write = 0;
+    for (const Placement& p : placed) {
+      if (p.name == nullptr) continue;
+      const auto run = static_cast<std::size_t>(p.at - read);
+      std::memcpy(names.get() + write, FNames + read, run * pointer);
+      std::memcpy(values.get() + write, FValues + read, run * pointer);
+      write += static_cast<std::int64_t>(run);
+      read = p.at;
+      names[write] = p.name;
+      values[write] = p.value;
+      ++write;
+    }
+    const auto rest = static_cast<std::size_t>(FCount - read);
+    std::memcpy(names.get() + write, FNames + read, rest * pointer);
+    std::memcpy(values.get() + write, FValues + read, rest * pointer);
+    std::fill(names.get() + total, names.get() + slots, nullptr);
+    std::fill(values.get() + total, values.get() + slots, nullptr);
+    // Slots behind the entries are null, unless a direct insname left something there.
+    for (std::int32_t i = FCount; i < FAllocCount; ++i) {
+      delete[] FNames[i];
+      delete[] FValues[i];
+    }
+    delete[] FNames;
+    delete[] FValues;
+    FNames = names.release();
+    FValues = values.release();
+    FAllocCount = static_cast<std::int32_t>(slots);
+  } else {
+    // In place, back to front: every entry moves up by the number of new names before it.
+    for (std::int64_t i = FCount; i < total; ++i) {
+      delete[] FNames[i];
+      delete[] FValues[i];
+    }
+    std::int64_t read = FCount;  // entries [0, read) have not moved yet
+    std::int64_t write = total;  // slots [write, total) are final
+    for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
+      if (p->name == nullptr) continue;
+      const auto run = static_cast<std::size_t>(read - p->at);
+      write -= static_cast<std::int64_t>(run);
+      std::memmove(FNames + write, FNames + p->at, run * pointer);
+      std::memmove(FValues + write, FValues + p->at, run * pointer);
+      read = p->at;
+      --write;
+      FNames[write] = p->name;
+      FValues[write] = p->value;
+    }
+  }
+  FCount = static_cast<std::int32_t>(total);
+  placements.HandOver();
 }
 
 int HashComp(TKwHash* a, TKwHash* b) {

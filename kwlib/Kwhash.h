@@ -23,8 +23,16 @@
 // the result of Get or GetDecode): texts are copied before anything they point into is freed.
 // Errors: nothing raises, apart from std::bad_alloc when memory runs out. Refusals give 0 (Add,
 // Set, Attach), -1 (getindex) or do nothing (Delete, SetName out of range).
+// Bulk insertion (Parse, LoadFromFile, AddHash, Assign): the entries are gathered, sorted stably
+// by name and merged in one pass, in O(n log n + Count), with one growth of the arrays; order,
+// values, Count and AllocCount come out exactly as inserting the entries one by one in their
+// order would make them (the last of a repeated name wins; the capacity grows by whole steps of
+// 256 to the size one-by-one growth reaches). A dictionary whose order SetName or insname broke
+// takes the entries one by one instead.
+// Thread-compatible: a dictionary is used by one thread at a time; distinct ones are independent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -114,8 +122,8 @@ class TKwHash : public TObject {
   void Delete(int index);
   void Delete(const char* name);
 
-  // Set(name, value) for every entry of other, in its order. Null or this dictionary itself:
-  // nothing happens.
+  // Set(name, value) for every entry of other, in its order (see Bulk insertion above). Null or
+  // this dictionary itself: nothing happens.
   void AddHash(TKwHash* other);
   // Clear first when asked, then AddHash(other). Null with clearFirst true: the dictionary is
   // emptied. This dictionary itself: nothing happens (it is not emptied).
@@ -128,6 +136,7 @@ class TKwHash : public TObject {
   // trimmed (space, tab, CR, LF), the value too when trimValues is non-zero; tokens without a
   // mask, or with an empty name or value, are skipped. A name read again keeps its last value.
   // Null or "" parses nothing; separator 0 adds nothing. Bytes above 127 are ordinary bytes.
+  // The result is that of Add(name, value, true) for every entry in turn (see Bulk insertion).
   void Parse(const char* text, int separator, int trimValues);
   // Writes every entry as name, mask, value, separator's low byte into buffer's data
   // (zero-terminated; the buffer is reserved with Set(size), so its length stays 0). Every entry
@@ -150,8 +159,9 @@ class TKwHash : public TObject {
 
   // File form: one entry line per line feed, in the dictionary's order, written byte for byte.
   // LoadFromFile merges a file (carriage returns dropped, lines split at the first mask, name and
-  // value trimmed, empty lines and lines without a mask ignored). 1 when read, 0 for a missing,
-  // unreadable or empty file (the dictionary is then unchanged).
+  // value trimmed, empty lines and lines without a mask ignored), as Set(name, value) for every
+  // line in turn would (see Bulk insertion). 1 when read, 0 for a missing, unreadable or empty
+  // file (the dictionary is then unchanged).
   int LoadFromFile(const char* path);
   // Writes every entry except names beginning "@QOLM#" and empty values. 1 when written, 0 when
   // the file cannot be created.
@@ -179,6 +189,27 @@ class TKwHash : public TObject {
   char FMask;
   TKwBuf FBuf;
   char FEmpty[1];  // the "" handed out for absent and empty names; never written
+  // Set when SetName or insname may have left the names out of order; bulk insertion then
+  // checks the order (and clears this when it holds) before merging.
+  bool FOrderUnsure;
+
+  // One entry of a bulk insertion: a zero-terminated name and value with their lengths, which
+  // stay valid and unchanged during the call and do not point into this dictionary.
+  struct Pending {
+    const char* name;
+    const char* value;
+    std::size_t nameLength;
+    std::size_t valueLength;
+  };
+  // The entry of the text [begin, end) whose first mask is at mask: the name before it and the
+  // value after it, the name trimmed of blanks (space, tab, CR, LF), the value too when asked,
+  // both ended in place with a zero byte.
+  static Pending entryOf(char* begin, char* mask, char* end, bool trimValue);
+  // Add(name, value, true) for every item in turn, by sorting and merging (see Bulk insertion).
+  // Items with an empty name are refused as Add refuses them. Reorders items.
+  void addAll(Pending* items, std::size_t count);
+  // True when the names 0..Count-1 are strictly ascending, as binary search needs them.
+  bool inOrder();
 
   // Binary search: index of name, or -(insertion point) - 1 when absent.
   int search(const char* name) const;

@@ -1,8 +1,11 @@
 // TKwHash's file form: SaveToFile and LoadFromFile (entry lines ended by line feeds).
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kwlib/Kwhash.h"
 #include "kwlib/sys/Files.h"
@@ -18,17 +21,6 @@ constexpr std::size_t kMemoryOnlyPrefixLength = sizeof kMemoryOnlyPrefix - 1;
 // Entry lines are gathered and handed to the file in pieces of about this size.
 constexpr std::size_t kWriteChunk = 65536;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Trims blanks off both ends of the zero-terminated text at s, in place; gives its new start.
-char* TrimInPlace(char* s) {
-  while (IsBlank(*s)) ++s;
-  char* end = s + std::strlen(s);
-  while (end > s && IsBlank(end[-1])) --end;
-  *end = '\0';
-  return s;
-}
-
 }  // namespace
 
 int TKwHash::LoadFromFile(const char* path) {
@@ -40,24 +32,33 @@ int TKwHash::LoadFromFile(const char* path) {
   szStrDelChar(block.get(), 13);
 
   // The block is zero-terminated; after the carriage returns are gone its text ends at the
-  // first zero byte, which ends the walk as well.
+  // first zero byte, which ends the walk as well. The lines' entries are gathered and then
+  // inserted together, as Set of each in turn would insert them.
   char* p = block.get();
+  char* const textEnd = p + std::strlen(p);
+  std::vector<Pending> entries;
+  entries.reserve(static_cast<std::size_t>(std::count(p, textEnd, '\n')) + 1);
   while (*p != '\0') {
     char* line = p;
-    char* end = std::strchr(line, '\n');
+    char* end = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(textEnd - p)));
     if (end != nullptr) {
       *end = '\0';
       p = end + 1;
     } else {
-      p = line + std::strlen(line);
+      end = textEnd;
+      p = textEnd;
     }
-    char* mask = FMask != '\0' ? std::strchr(line, FMask) : nullptr;
+    char* mask =
+        FMask != '\0'
+            ? static_cast<char*>(std::memchr(line, FMask, static_cast<std::size_t>(end - line)))
+            : nullptr;
     if (mask != nullptr) {
-      *mask = '\0';
-      Set(TrimInPlace(line), TrimInPlace(mask + 1));
+      const Pending entry = entryOf(line, mask, end, true);
+      if (entry.nameLength != 0) entries.push_back(entry);  // Set refuses an empty name
     }
     while (*p == '\n') ++p;  // empty lines
   }
+  addAll(entries.data(), entries.size());
   return 1;
 }
 

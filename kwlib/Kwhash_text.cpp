@@ -1,10 +1,12 @@
 // TKwHash, the text form and scrambled values: Parse, both ToString, GetDecode, SetEncode.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kwlib/Kwbuf.h"
 #include "kwlib/Kwhash.h"
@@ -15,17 +17,6 @@ namespace {
 constexpr char kTag[] = "kw_";
 constexpr std::size_t kTagLength = 3;
 constexpr std::int64_t kMaxBlock = std::numeric_limits<std::int32_t>::max() - 16;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Trims blanks at both ends in place: returns the new start and ends the text with a zero byte.
-char* trimInPlace(char* s) {
-  while (isBlank(*s)) ++s;
-  char* e = s + std::strlen(s);
-  while (e > s && isBlank(e[-1])) --e;
-  *e = '\0';
-  return s;
-}
 
 }  // namespace
 
@@ -46,16 +37,23 @@ void TKwHash::Parse(const char* text, int separator, int trimValues) {
   }
 
   const char delimiter[2] = {static_cast<char>(separator), '\0'};  // "%c"; separator 0 gives ""
+  if (delimiter[0] == '\0') return;  // the tokenizer gives no token for an empty delimiter
+
+  // The entries are gathered first and inserted together: one sort and one merge instead of an
+  // insertion, with its shifting of both arrays, per line.
+  std::vector<Pending> entries;
+  const char* const plain = area.get();
+  const char* const plainEnd = plain + std::strlen(plain);
+  entries.reserve(static_cast<std::size_t>(std::count(plain, plainEnd, delimiter[0])) + 1);
   TKwStrTok tokens;
   for (char* token = tokens.strtok(area.get(), delimiter); token != nullptr;
        token = tokens.strtok(nullptr, delimiter)) {
     char* mask = std::strchr(token, FMask);
     if (mask == nullptr) continue;
-    *mask = '\0';
-    const char* name = trimInPlace(token);
-    const char* value = trimValues != 0 ? trimInPlace(mask + 1) : mask + 1;
-    if (name[0] != '\0' && value[0] != '\0') Add(name, value, true);
+    const Pending entry = entryOf(token, mask, mask + 1 + std::strlen(mask + 1), trimValues != 0);
+    if (entry.nameLength != 0 && entry.valueLength != 0) entries.push_back(entry);
   }
+  addAll(entries.data(), entries.size());
 }
 
 std::int64_t TKwHash::writeText(TKwBuf& buffer, int separator) {

@@ -10,6 +10,7 @@
 
 #include "MinimalWindow.h"
 #include "app/Form_main.h"
+#include "bench/support/Paired.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/qt/QtInspect.h"
 
@@ -41,8 +42,8 @@ BENCHMARK(BM_MinimalQtWindow)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   TUiBackend ui;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (!kwbench::Initialize(argc, argv)) return 1;
+  const int result = kwbench::RunAndCompare({{"BM_ProgramWindow", "BM_MinimalQtWindow"}});
   benchmark::Shutdown();
-  return 0;
+  return result;
 }

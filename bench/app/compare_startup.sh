@@ -4,7 +4,8 @@
 #   bench/app/compare_startup.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR is a build with -DKW_BUILD_BENCH=ON (default build-bench, as `make bench` makes it).
 # Both programs quit after their first paint because KW_EXIT_AFTER_FIRST_PAINT=1 is set.
-# Prints the medians and the ratios program / minimal window.
+# The two run in pairs, which of them goes first drawn at random for each pair. Prints min /
+# median / max of each and the ratios of the medians, program / minimal window.
 set -euo pipefail
 build=${1:-build-bench}
 runs=${2:-21}
@@ -35,13 +36,23 @@ measure() {  # program label: appends "milliseconds kilobytes" lines to $work/la
 
 measure "$program" warm; measure "$minimal" warm   # fill the caches first
 for _ in $(seq "$runs"); do
-  measure "$program" program
-  measure "$minimal" minimal
+  if (( RANDOM % 2 )); then
+    measure "$program" program; measure "$minimal" minimal
+  else
+    measure "$minimal" minimal; measure "$program" program
+  fi
 done
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-p_ms=$(cut -d' ' -f1 "$work/program" | median); m_ms=$(cut -d' ' -f1 "$work/minimal" | median)
-p_kb=$(cut -d' ' -f2 "$work/program" | median); m_kb=$(cut -d' ' -f2 "$work/minimal" | median)
-echo "runs: $runs each"
-echo "start to first paint (median): program ${p_ms} ms, minimal Qt window ${m_ms} ms, ratio $(awk -v a="$p_ms" -v b="$m_ms" 'BEGIN{printf "%.3f", a/b}')"
-echo "peak memory (median max RSS): program ${p_kb} kB, minimal Qt window ${m_kb} kB, ratio $(awk -v a="$p_kb" -v b="$m_kb" 'BEGIN{printf "%.3f", a/b}')"
+# min / median / max of one column of a file (the median of an even count: the mean of the two
+# middle values)
+spread() {
+  cut -d' ' -f"$2" "$1" | sort -n | awk '{a[NR]=$1} END {
+    m = NR % 2 ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2
+    printf "%s / %s / %s", a[1], m, a[NR]}'
+}
+median_of() { spread "$1" "$2" | awk -F' / ' '{print $2}'; }
+ratio() { awk -v a="$(median_of "$work/program" "$1")" -v b="$(median_of "$work/minimal" "$1")" \
+  'BEGIN{printf "%.3f", a/b}'; }
+echo "runs: $runs each; min / median / max"
+echo "start to first paint: program $(spread "$work/program" 1) ms, minimal Qt window $(spread "$work/minimal" 1) ms, ratio of medians $(ratio 1)"
+echo "peak memory (max RSS): program $(spread "$work/program" 2) kB, minimal Qt window $(spread "$work/minimal" 2) kB, ratio of medians $(ratio 2)"

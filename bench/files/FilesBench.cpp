@@ -1,23 +1,29 @@
 // KwFileCopy of a 1 GiB file beside cp of the same file, and ReadFileBuf of a 100 MB file beside
-// a plain read into a buffer allocated beforehand; all files warm in the page cache.
+// two plain reads: one into a fresh buffer of the same size allocated per call, as ReadFileBuf
+// allocates its own (the alternative a caller has), and one into a buffer allocated and touched
+// before timing (the limit: the copy out of the page cache alone). All files are warm in the page
+// cache.
 //
 // The files are made under /tmp (or $TMPDIR) before the benchmarks and removed after them.
-// Compare the bytes_per_second of each pair from the same run, e.g.
-//   files_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   files_bench                       (7 repetitions, randomly interleaved, then the pairs)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/Paired.h"
 #include "kwlib/sys/Files.h"
 
 extern char** environ;
@@ -108,20 +114,49 @@ void BM_ReadFileBuf(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kReadSize);
 }
 
-void BM_PlainRead(benchmark::State& state) {
-  std::unique_ptr<char[]> buffer(new char[kReadSize + 10]);
-  for (std::int64_t i = 0; i < kReadSize + 10; i += 4096)
-    buffer[i] = 0;  // fault the pages in first
+// Reads the whole open file into buffer; the number of bytes read.
+std::int64_t ReadAll(int fd, char* buffer, std::int64_t size) {
+  std::int64_t have = 0;
+  while (have < size) {
+    ssize_t got = ::read(fd, buffer + have, static_cast<std::size_t>(size - have));
+    if (got <= 0) break;
+    have += got;
+  }
+  return have;
+}
+
+// What a caller would write instead of ReadFileBuf: open, take the size, allocate a buffer of it
+// (with the same 10 spare bytes, zeroed), read, close.
+void BM_ReadFreshBuffer(benchmark::State& state) {
   for (auto _ : state) {
     int fd = ::open(gReadSource.c_str(), O_RDONLY | O_CLOEXEC);
-    std::int64_t have = 0;
-    while (fd >= 0 && have < kReadSize) {
-      ssize_t got = ::read(fd, buffer.get() + have, static_cast<std::size_t>(kReadSize - have));
-      if (got <= 0) break;
-      have += got;
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+      if (fd >= 0) ::close(fd);
+      state.SkipWithError("open failed");
+      break;
     }
+    const auto size = static_cast<std::int64_t>(info.st_size);
+    char* whole = new (std::nothrow) char[static_cast<std::size_t>(size) + 10];
+    if (whole == nullptr || ReadAll(fd, whole, size) != kReadSize)
+      state.SkipWithError("read failed");
+    ::close(fd);
+    if (whole != nullptr) std::memset(whole + size, 0, 10);
+    benchmark::DoNotOptimize(whole);
+    delete[] whole;
+  }
+  state.SetBytesProcessed(state.iterations() * kReadSize);
+}
+
+// The limit: the same read into a buffer allocated and touched before timing.
+void BM_ReadReadyBuffer(benchmark::State& state) {
+  std::unique_ptr<char[]> buffer(new char[kReadSize + 10]);
+  for (std::int64_t i = 0; i < kReadSize + 10; i += 4096) buffer[i] = 0;  // fault the pages in
+  for (auto _ : state) {
+    int fd = ::open(gReadSource.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ReadAll(fd, buffer.get(), kReadSize) != kReadSize)
+      state.SkipWithError("read failed");
     if (fd >= 0) ::close(fd);
-    if (have != kReadSize) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(buffer.get());
   }
   state.SetBytesProcessed(state.iterations() * kReadSize);
@@ -130,13 +165,13 @@ void BM_PlainRead(benchmark::State& state) {
 BENCHMARK(BM_KwFileCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_Cp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_ReadFileBuf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_ReadFreshBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_ReadReadyBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!kwbench::Initialize(argc, argv)) return 1;
 
   const char* base = std::getenv("TMPDIR");
   std::string pattern =
@@ -156,7 +191,9 @@ int main(int argc, char** argv) {
   if (MakeFile(gCopySource, kCopySize) && MakeFile(gReadSource, kReadSize)) {
     Warm(gCopySource);
     Warm(gReadSource);
-    benchmark::RunSpecifiedBenchmarks();
+    result = kwbench::RunAndCompare({{"BM_KwFileCopy", "BM_Cp"},
+                                     {"BM_ReadFileBuf", "BM_ReadFreshBuffer"},
+                                     {"BM_ReadFileBuf", "BM_ReadReadyBuffer"}});
   } else {
     std::perror("making the benchmark files");
     result = 1;

@@ -1,6 +1,9 @@
-// TKwHash::Get against std::map::find and lower_bound on a sorted vector, for names of about
-// 28 bytes that share long prefixes (registry-like paths); and Parse of a 10,000-line table
-// against building a std::map from the same lines, in sorted and in random order.
+// TKwHash::Get against std::map::find, absl::btree_map::find and lower_bound on a sorted vector,
+// for names of about 28 bytes that share long prefixes (registry-like paths), at 1,000, 10,000
+// and 100,000 names; and Parse of a table of 10,000, 100,000 and 1,000,000 lines against
+// building a std::map from the same lines, in sorted and in random order.
+//   kwhash_bench                     (7 repetitions, randomly interleaved, then the pairs)
+//   kwhash_bench --benchmark_filter=Parse
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,7 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "absl/container/btree_map.h"
+#include "bench/support/Paired.h"
 #include "kwlib/Kwhash.h"
+#include "platform/base/Ascii.h"
 
 namespace {
 
@@ -51,15 +57,23 @@ void GetTKwHash(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(queries.size()));
 }
 
-void GetStdMap(benchmark::State& state) {
+// find of every name in an ordered map of the standard library's shape.
+template <class Map>
+void getFromMap(benchmark::State& state) {
   const auto names = makeNames(static_cast<int>(state.range(0)));
-  std::map<std::string, std::string> map;
+  Map map;
   for (const auto& name : names) map.emplace(name, "value");
   const auto queries = shuffled(names, 1);
   for (auto _ : state) {
     for (const auto& q : queries) benchmark::DoNotOptimize(map.find(q));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(queries.size()));
+}
+
+void GetStdMap(benchmark::State& state) { getFromMap<std::map<std::string, std::string>>(state); }
+
+void GetAbslBtreeMap(benchmark::State& state) {
+  getFromMap<absl::btree_map<std::string, std::string>>(state);
 }
 
 void GetSortedVector(benchmark::State& state) {
@@ -79,40 +93,45 @@ void GetSortedVector(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(queries.size()));
 }
 
-// A table of n lines "name = value", sorted by name or shuffled.
-std::string makeTable(int n, bool sorted) {
+// A table of n lines "name = value", sorted by name or shuffled; made once for each shape, as the
+// repetitions come back to it in random order.
+const std::string& table(int n, bool sorted) {
+  static std::map<std::pair<int, bool>, std::string> made;
+  auto [it, added] = made.try_emplace({n, sorted});
+  if (!added) return it->second;
   auto names = makeNames(n);
   if (sorted) {
     std::sort(names.begin(), names.end());
   } else {
     names = shuffled(std::move(names), 2);
   }
-  std::string text;
+  std::string& text = it->second;
   for (const auto& name : names) text += name + " = http://search.example/q?s={searchTerms}\r\n";
   return text;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && kwbase::IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && kwbase::IsBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
+// range(0): 1 sorted, 0 random order; range(1): the number of lines.
 void ParseTKwHash(benchmark::State& state) {
-  const std::string text = makeTable(10000, state.range(0) != 0);
+  const auto lines = static_cast<int>(state.range(1));
+  const std::string& text = table(lines, state.range(0) != 0);
   for (auto _ : state) {
     TKwHash dict(2048);  // the capacity the program uses
     dict.Parse(text.c_str(), 10, 1);
-    benchmark::DoNotOptimize(dict.Count());
+    if (dict.Count() != lines) state.SkipWithError("wrong count");
   }
-  state.SetItemsProcessed(state.iterations() * 10000);
+  state.SetItemsProcessed(state.iterations() * lines);
 }
 
 // The same work as Parse: split at line feeds and the first "=", trim, insert or replace.
 void ParseStdMap(benchmark::State& state) {
-  const std::string text = makeTable(10000, state.range(0) != 0);
+  const auto lines = static_cast<int>(state.range(1));
+  const std::string& text = table(lines, state.range(0) != 0);
   for (auto _ : state) {
     std::map<std::string, std::string> map;
     std::string_view rest = text;
@@ -127,17 +146,30 @@ void ParseStdMap(benchmark::State& state) {
       if (name.empty() || value.empty()) continue;
       map.insert_or_assign(std::string(name), std::string(value));
     }
-    benchmark::DoNotOptimize(map.size());
+    if (map.size() != static_cast<std::size_t>(lines)) state.SkipWithError("wrong count");
   }
-  state.SetItemsProcessed(state.iterations() * 10000);
+  state.SetItemsProcessed(state.iterations() * lines);
 }
 
 }  // namespace
 
-BENCHMARK(GetTKwHash)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(GetStdMap)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(GetSortedVector)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(ParseTKwHash)->ArgName("sorted")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(ParseStdMap)->ArgName("sorted")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetTKwHash)->ArgName("names")->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(GetStdMap)->ArgName("names")->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(GetAbslBtreeMap)->ArgName("names")->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(GetSortedVector)->ArgName("names")->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(ParseTKwHash)
+    ->ArgNames({"sorted", "lines"})
+    ->ArgsProduct({{1, 0}, {10000, 100000, 1000000}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseStdMap)
+    ->ArgNames({"sorted", "lines"})
+    ->ArgsProduct({{1, 0}, {10000, 100000, 1000000}})
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!kwbench::Initialize(argc, argv)) return 1;
+  return kwbench::RunAndCompare({{"GetTKwHash", "GetStdMap"},
+                                 {"GetTKwHash", "GetAbslBtreeMap"},
+                                 {"GetTKwHash", "GetSortedVector"},
+                                 {"ParseTKwHash", "ParseStdMap"}});
+}

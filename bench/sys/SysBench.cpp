@@ -4,8 +4,7 @@
 //
 // The tree is made under /tmp (or $TMPDIR) before the benchmarks (100 folders of 1,000 empty
 // files, in ten groups) and removed after them; it is warm in the cache for both listings.
-// Compare the times of each pair from the same run, e.g.
-//   sys_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   sys_bench                         (7 repetitions, randomly interleaved, then the pairs)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Paired.h"
 #include "kwlib/sys/Folders.h"
 #include "platform/text/StringList.h"
 
@@ -176,16 +176,16 @@ BENCHMARK(BM_StableSortStrings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!kwbench::Initialize(argc, argv)) return 1;
   if (!MakeTree()) {
     std::fprintf(stderr, "sys_bench: cannot make the tree under the temporary folder\n");
     if (!gTree.empty()) std::filesystem::remove_all(gTree);
     return 1;
   }
-  benchmark::RunSpecifiedBenchmarks();
+  const int result = kwbench::RunAndCompare(
+      {{"BM_FindFileFunc", "BM_FindCommand"}, {"BM_SortStringList", "BM_StableSortStrings"}});
   benchmark::Shutdown();
   std::error_code ignored;
   std::filesystem::remove_all(gTree, ignored);
-  return 0;
+  return result;
 }

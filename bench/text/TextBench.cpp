@@ -1,13 +1,17 @@
 // Replacement throughput against absl::StrReplaceAll and a plain find-and-replace loop on a
-// 1 MB English text, the in-place routines in bytes per second, and GetFileName at 1 and 2 MB.
+// 1 MB English text, the in-place routines in bytes per second (szStrDelChar beside std::remove),
+// and GetFileName at 1 and 2 MB (its growth: the 2 MB time over the 1 MB time).
+//   text_bench                        (7 repetitions, randomly interleaved, then the pairs)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "absl/strings/str_replace.h"
+#include "bench/support/Paired.h"
 #include "kwlib/Kwbuf.h"
 #include "kwlib/text/FileNameText.h"
 #include "kwlib/text/Replace.h"
@@ -121,11 +125,12 @@ void BM_PlainLoop(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// range(0): 1 replaces by the longer text, 0 by the shorter; range(1): 1 ignores case.
+// range(0): 1 replaces by the longer text, 0 by the shorter; range(1): 1 ignores case (the
+// peers always compare exactly, so they run with ignoreCase 0 only).
 BENCHMARK(BM_Str_Replace)->ArgsProduct({{1, 0}, {0, 1}})->ArgNames({"longer", "ignoreCase"});
 BENCHMARK(BM_szStr_Replace)->ArgsProduct({{1, 0}, {0, 1}})->ArgNames({"longer", "ignoreCase"});
-BENCHMARK(BM_AbslStrReplaceAll)->ArgsProduct({{1, 0}})->ArgNames({"longer"});
-BENCHMARK(BM_PlainLoop)->ArgsProduct({{1, 0}})->ArgNames({"longer"});
+BENCHMARK(BM_AbslStrReplaceAll)->ArgsProduct({{1, 0}, {0}})->ArgNames({"longer", "ignoreCase"});
+BENCHMARK(BM_PlainLoop)->ArgsProduct({{1, 0}, {0}})->ArgNames({"longer", "ignoreCase"});
 
 // The in-place routines, each iteration on a fresh copy of the text (the copy is not timed).
 void BM_szStr_ReplaceSmall(benchmark::State& state) {
@@ -143,8 +148,11 @@ void BM_szStr_ReplaceSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_szStr_ReplaceSmall)->Arg(0)->Arg(1)->ArgName("ignoreCase");
 
-// Carriage returns in a text with CR LF line ends (one per 64 bytes), and blanks (one in six).
-void BM_szStrDelChar(benchmark::State& state) {
+// Deleting carriage returns from a text with CR LF line ends (one per 64 bytes), or its blanks
+// (one in six), with deleteAll over a fresh copy for each iteration (the copy is not timed).
+// range(0): 0 carriage returns, 1 blanks.
+template <class DeleteAll>
+void DeleteChars(benchmark::State& state, DeleteAll deleteAll) {
   const char target = state.range(0) == 0 ? '\r' : ' ';
   std::string text = EnglishText();
   for (std::size_t i = 62; i + 1 < text.size(); i += 64) {
@@ -156,12 +164,22 @@ void BM_szStrDelChar(benchmark::State& state) {
     state.PauseTiming();
     std::memcpy(work.data(), text.c_str(), text.size() + 1);
     state.ResumeTiming();
-    szStrDelChar(work.data(), target);
+    deleteAll(work.data(), text.size(), target);
     benchmark::DoNotOptimize(work.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
+
+void BM_szStrDelChar(benchmark::State& state) {
+  DeleteChars(state, [](char* s, std::size_t, char c) { szStrDelChar(s, c); });
+}
 BENCHMARK(BM_szStrDelChar)->Arg(0)->Arg(1)->ArgName("blanks");
+
+// The peer of szStrDelChar: std::remove over the same bytes, then the terminator.
+void BM_StdRemoveChar(benchmark::State& state) {
+  DeleteChars(state, [](char* s, std::size_t n, char c) { *std::remove(s, s + n, c) = '\0'; });
+}
+BENCHMARK(BM_StdRemoveChar)->Arg(0)->Arg(1)->ArgName("blanks");
 
 // HTML-like text of the given size: paragraphs with markup, entities and links. With distinct
 // links every anchor tag is a range text of its own.
@@ -199,4 +217,15 @@ BENCHMARK(BM_GetFileName)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!kwbench::Initialize(argc, argv)) return 1;
+  return kwbench::RunAndCompare({
+      {"BM_Str_Replace", "BM_AbslStrReplaceAll"},
+      {"BM_Str_Replace", "BM_PlainLoop"},
+      {"BM_szStr_Replace", "BM_AbslStrReplaceAll"},
+      {"BM_szStr_ReplaceSmall", "BM_PlainLoop", "ignoreCase:0", "longer:0/ignoreCase:0"},
+      {"BM_szStrDelChar", "BM_StdRemoveChar"},
+      {"BM_GetFileName", "BM_GetFileName", "MB:2/distinctLinks:0", "MB:1/distinctLinks:0"},
+      {"BM_GetFileName", "BM_GetFileName", "MB:2/distinctLinks:1", "MB:1/distinctLinks:1"},
+  });
+}

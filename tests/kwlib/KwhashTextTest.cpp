@@ -104,6 +104,45 @@ TEST(TKwHashParse, LongTextsFitTheWorkArea) {
   EXPECT_EQ(fromPlain.ToString('\n'), fromScrambled.ToString('\n'));
 }
 
+// The capacity grows by whole steps of 256 only when new names outnumber the free slots, as
+// adding the lines one by one would make it grow; names read again and present names take none.
+TEST(TKwHashParse, CapacityGrowsInStepsOf256ForNewNamesOnly) {
+  const auto lines = [](int from, int to) {
+    std::string text;
+    for (int i = from; i < to; ++i) text += "k" + std::to_string(10000 + i) + "=v\n";
+    return text;
+  };
+  const struct {
+    const char* what;
+    int capacity;
+    std::string text;
+    int count;
+    int slots;
+  } rows[] = {
+      {"fits exactly", 2048, lines(0, 2048), 2048, 2048},
+      {"one more", 2048, lines(0, 2049), 2049, 2304},
+      {"a whole step more", 2048, lines(0, 2304), 2304, 2304},
+      {"one past the step", 2048, lines(0, 2305), 2305, 2560},
+      {"repeated names take no slot", 2048, lines(0, 2048) + lines(0, 2048), 2048, 2048},
+      {"capacity 1", 1, lines(0, 300), 300, 513},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TKwHash dict(row.capacity);
+    dict.Parse(row.text.c_str(), 10, 1);
+    EXPECT_EQ(dict.Count(), row.count);
+    EXPECT_EQ(dict.AllocCount(), row.slots);
+  }
+
+  // Merging into a full dictionary: present names take no slot, each new one needs room.
+  TKwHash full(256);
+  full.Parse(lines(0, 256).c_str(), 10, 1);
+  ASSERT_EQ(full.AllocCount(), 256);
+  full.Parse((lines(0, 256) + lines(1000, 1001)).c_str(), 10, 1);
+  EXPECT_EQ(full.Count(), 257);
+  EXPECT_EQ(full.AllocCount(), 512);
+}
+
 TEST(TKwHashParse, FollowsTheMask) {
   TKwHash colon(4);
   colon.SetMask(':');
