@@ -45,14 +45,16 @@ TEST(StoreTrouble, EachKindOfStoreLineGetsItsReason) {
 
 TEST(StoreTrouble, CaptureGivesTheFirstStoreReasonAndPassesEveryLineOn) {
   std::vector<std::string> passedOn;
-  kwbase::ScopedDiagnosticHandler outer([&](std::string_view line) { passedOn.emplace_back(line); });
+  kwbase::ScopedDiagnosticHandler outer(
+      [&](std::string_view line) { passedOn.emplace_back(line); });
   {
     StoreTroubleCapture trouble;
     EXPECT_EQ(trouble.Reason(true), "");
     kwbase::Diagnose("kwfs: not the store's");
     kwbase::Diagnose("kwreg: the store folder /a is locked by another process; gave up");
     kwbase::Diagnose("kwreg: the folder /b takes no writes: Read-only file system");
-    EXPECT_EQ(trouble.Reason(false), "Another program is using the store folder /a. Try again in a moment.");
+    EXPECT_EQ(trouble.Reason(false),
+              "Another program is using the store folder /a. Try again in a moment.");
   }
   EXPECT_EQ(passedOn.size(), 3u);
   // Gone with its scope: later lines reach the handler before it only.
