@@ -160,7 +160,8 @@ class TApplication : public TComponent {
 
 class TScreen {
  public:
-  // The primary screen's size in pixels; 0 by 0 without a back end.
+  // The primary screen's size in pixels; without a back end the system's answer
+  // (kwbase::SystemScreenSize: 0 by 0 on POSIX).
   int Width() const;
   int Height() const;
 };
