@@ -2,6 +2,7 @@
 // the layer's tables, and the conversions through the system, with what the system refuses
 // stepped over one character at a time so that each such character becomes one "?" as the
 // contract asks. The system is reached only through win32/CodePageSystem.h.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,14 +53,26 @@ Tables MakeTables(unsigned codePage) {
   return t;
 }
 
-// Tables are made on first use and kept for the program's life, so references stay valid.
+struct CodePageTables {
+  unsigned codePage;
+  Tables tables;
+};
+
+// Tables are made on first use and kept for the program's life, so references stay valid. The
+// code page asked last is found without the lock (a comparison per call sorts a list).
 const Tables& TablesOf(unsigned codePage) {
+  static std::atomic<const CodePageTables*> last{nullptr};
+  const CodePageTables* seen = last.load(std::memory_order_acquire);
+  if (seen != nullptr && seen->codePage == codePage) return seen->tables;
   static std::mutex mutex;
-  static auto* made = new std::map<unsigned, std::unique_ptr<Tables>>();  // never destroyed
+  static auto* made = new std::map<unsigned, std::unique_ptr<CodePageTables>>();  // never freed
   std::lock_guard<std::mutex> guard(mutex);
-  std::unique_ptr<Tables>& tables = (*made)[codePage];
-  if (tables == nullptr) tables = std::make_unique<Tables>(MakeTables(codePage));
-  return *tables;
+  std::unique_ptr<CodePageTables>& entry = (*made)[codePage];
+  if (entry == nullptr) {
+    entry = std::make_unique<CodePageTables>(CodePageTables{codePage, MakeTables(codePage)});
+  }
+  last.store(entry.get(), std::memory_order_release);
+  return entry->tables;
 }
 
 using LengthFn = std::size_t (*)(const unsigned char* p, std::size_t left, unsigned codePage);
