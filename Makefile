@@ -30,4 +30,23 @@ bench:
 	cmake --build build/bench -j $(JOBS)
 
 clean:
-	rm -rf build
+	rm -rf build $(WINDOWS_DIR)
+
+# Windows (mingw-w64, tests under Wine): `make windows` builds every Windows target into
+# build-windows/, `make test-windows` builds them and runs their suites under Wine.
+WINDOWS_DIR ?= build-windows
+
+.PHONY: windows test-windows
+
+windows:
+	scripts/install-deps windows
+	scripts/windows-locale
+	JOBS=$(JOBS) scripts/windows-gtest $(WINDOWS_DIR)
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/mingw-w64-x86_64.cmake \
+	  -DGTest_DIR=$(abspath $(WINDOWS_DIR))/gtest/lib/cmake/GTest \
+	  -DKW_BUILD_APP=OFF -DKW_BUILD_TESTS=ON $(WINDOWS_CMAKE_FLAGS)
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+test-windows: windows
+	JOBS=$(JOBS) scripts/wine-test $(WINDOWS_DIR)

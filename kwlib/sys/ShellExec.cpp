@@ -3,9 +3,8 @@
 #include <string>
 
 #include "kwlib/sys/Shell.h"
+#include "platform/base/HostWindow.h"
 #include "platform/shell/Process.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/WindowHandle.h"
 
 std::string QuoteArgument(const std::string& argument) {
   std::string quoted = "\"";
@@ -65,7 +64,7 @@ bool ShellExecWait(void* window, std::string program, std::string first, std::st
   bool ended = false;
   do {
     WaitForSingleObject(process.Get(), 5);
-    Application->ProcessMessages();
+    kwbase::HostWindow::TheSeam().Current().ProcessMessages();
     // The end is told by the wait, never by the exit code: a program may end with any code.
     ended = WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT;
     UpdateWindow(handle);
