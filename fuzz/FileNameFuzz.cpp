@@ -9,33 +9,11 @@
 #include <string>
 
 #include "fuzz/FuzzTarget.h"
-#include "kwlib/Kwbuf.h"
 #include "kwlib/text/FileNameText.h"
-#include "kwlib/text/Ranges.h"
 #include "kwlib/text/Replace.h"
-#include "kwlib/text/Search.h"
 #include "platform/base/Ascii.h"
 #include "platform/text/CodePage.h"
-
-namespace {
-
-// The cleaning as its steps are written: every rewrite applied to the whole buffer in turn.
-std::string StepByStep(const std::string& text) {
-  static const char* const kRewrites[][2] = {
-      {"&nbsp;", " "}, {"&quot;", ""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"\n", ""},
-      {"\r", ""},      {"\t", ""},     {"\\", ""},    {"/", ""},     {":", ""},      {"*", ""},
-      {"?", ""},       {"\"", ""},     {"'", ""},     {"<", "["},    {">", "]"},     {"|", ""},
-      {"[", ""},       {"]", ""},      {"=", "-"},    {"!", ""},
-  };
-  TKwBuf buffer(text);
-  szStr_Replace_Range(&buffer, "<", ">", "");
-  for (const auto& rewrite : kRewrites) szStr_Replace(&buffer, rewrite[0], rewrite[1], 1);
-  char* start = StrBeg(buffer.data);
-  StrCut(start);
-  return std::string(start);
-}
-
-}  // namespace
+#include "tests/kwlib/text/FileNameSteps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -45,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const std::string name = GetFileName(text);
-  KW_FUZZ_CHECK(name == StepByStep(text));
+  KW_FUZZ_CHECK(name == FileNameByRewrites(text));
   KW_FUZZ_CHECK(name.size() <= std::string(text.c_str()).size());
   KW_FUZZ_CHECK(name.empty() || (!kwbase::IsBlank(name.front()) && !kwbase::IsBlank(name.back())));
   const std::array<bool, 256>& lead = DBCSLeadByteTable(codePage);

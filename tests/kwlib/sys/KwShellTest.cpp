@@ -229,7 +229,7 @@ TEST(ShellExecWait, TextsNoLineCanCarryAreRefusedAndNothingStarts) {
     std::string program, first, second;
   };
   const Row rows[] = {
-      {"a quote in the program's name", KW_ARGS_ECHO + "\" \"--evil"s, "", ""},
+      {"a quote in the program's name", std::string(KW_ARGS_ECHO).append("\" \"--evil"), "", ""},
       {"a zero byte in the first argument", KW_ARGS_ECHO, "a\0--evil"s, ""},
       {"a zero byte in the second argument", KW_ARGS_ECHO, "a", "b\0c"s},
   };

@@ -100,7 +100,8 @@ TEST_F(SearchTest, StrstriAgreesWithAPlainSearchOnRandomAndAdversarialTexts) {
   const std::string as(20000, 'a');
   cases.emplace_back(as, std::string(10000, 'a') + "b");
   cases.emplace_back(as + "B", std::string(10000, 'A') + "b");
-  cases.emplace_back("x" + as + "aB" + as, std::string(5000, 'A') + "b");
+  cases.emplace_back(std::string("x").append(as).append("aB").append(as),
+                     std::string(5000, 'A') + "b");
   for (unsigned cp : kTestCodePages) {
     SetACP(cp);
     for (const auto& [text, pattern] : cases) {

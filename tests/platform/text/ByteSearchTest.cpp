@@ -120,7 +120,7 @@ TEST(ByteSearchTest, AdversarialTextsAndPeriodicPatterns) {
   const Row rows[] = {
       {as, std::string(2500, 'a') + "b"},             // defeats candidate checks
       {as + "b", std::string(2500, 'a') + "b"},       // found at the very end
-      {as, "b" + std::string(2500, 'a')},             // the first byte never occurs
+      {as, std::string("b").append(2500, 'a')},       // the first byte never occurs
       {abab, "ababababac"},                           // periodic with a byte out of place
       {abab + "c", abab.substr(0, 3000) + "c"},       // long periodic pattern, found at the end
       {abab, abab.substr(1, 301)},                    // found at offset 1
