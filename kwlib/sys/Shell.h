@@ -46,6 +46,9 @@ std::string QuoteArgument(const std::string& argument);
 // empty, a blank and the argument part: QuoteArgument(first) when first is not empty, then a
 // blank and QuoteArgument(second) when second is not empty (so an empty first with a second
 // gives two blanks after the program). The program's name is put between double quotes as it is.
+// No line can carry a double quote in the program's name (it would end the name and pass the
+// rest as arguments) nor a zero byte in any of the three texts (it would end the line): for
+// those the result is an empty text, which is no command line.
 std::string ShellExecCommandLine(const std::string& program, const std::string& first,
                                  const std::string& second);
 
@@ -56,7 +59,9 @@ std::string ShellExecCommandLine(const std::string& program, const std::string& 
 // handle repaints nothing). The messages and the repainting are the host window's
 // (platform/base/HostWindow.h): without a window layer there is nothing to handle or repaint. A
 // program that cannot be started gives true at once. show (its low 16 bits) is the show state, not
-// used on POSIX. Always true.
+// used on POSIX. True, except for a call whose texts no command line can carry
+// (ShellExecCommandLine gives none): false at once, and nothing is started.
+// Thread safety: it pumps the application's messages, so it belongs on the user-interface thread.
 bool ShellExecWait(void* window, std::string program, std::string first, std::string second,
                    std::int32_t show);
 
