@@ -14,9 +14,13 @@
 // zero-fills up to count). A negative count stands for the text's own zero-terminated length.
 // The text given to Set or Append may lie inside this buffer's own block.
 // Every block comes from array new and goes with array delete.
-// Errors: nothing raises. Set(size) returns 0 when no block could be had; Set(text, count) then
-// leaves the buffer empty without a block, and an Append that cannot get its block (or would
-// exceed 2^31 - 1 bytes) leaves the buffer as it was.
+// Errors: nothing raises. Set(size) returns 0 when no block could be had; Set(text, count) and
+// Set(text) then leave the buffer empty without a block (data null, length and capacity 0), and so
+// do they for a text of 2^31 bytes or more, which no buffer can hold: a Set never leaves the old
+// content in place. An Append that cannot get its block (or would exceed 2^31 - 1 bytes) leaves
+// the buffer as it was.
+// Thread safety: thread-compatible (one object per thread at a time; the block allocator is
+// replaced by tests only).
 #pragma once
 
 #include <cstddef>
@@ -59,9 +63,11 @@ class TKwBuf {
   // Replaces the content: count 0 for a null text, a negative count means the text's length.
   // Reserves with Set(count) (so a count of 0 reserves 1024), then copies at most count bytes,
   // stopping at the text's first zero byte; length becomes count even when the text is shorter,
-  // the rest up to count being zero bytes, and data[count] is 0.
+  // the rest up to count being zero bytes, and data[count] is 0. No block, or a text of 2^31
+  // bytes or more with a negative count: the buffer is left empty without a block.
   void Set(const char* text, int count);
-  // Set(characters, size): bytes after an embedded zero byte come out as zero bytes.
+  // Set(characters, size): bytes after an embedded zero byte come out as zero bytes. A string of
+  // 2^31 bytes or more leaves the buffer empty without a block.
   void Set(const std::string& text);
 
   // Appends exactly count bytes, zero bytes included (null text: 0; negative: its length; 0:

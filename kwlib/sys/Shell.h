@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/shell/Shell.h"  // SW_SHOW and the other show states
-#include "platform/ui/UiTypes.h"   // TPoint
+#include "platform/base/Geometry.h"  // TPoint
+#include "platform/shell/Shell.h"    // SW_SHOW and the other show states
 
 // Makes the shortcut file folder + name + ".lnk" (joined as they are: folder is expected to end
 // in "/") to target, described by name, with no hot key; an existing file of that name is
@@ -46,6 +46,9 @@ std::string QuoteArgument(const std::string& argument);
 // empty, a blank and the argument part: QuoteArgument(first) when first is not empty, then a
 // blank and QuoteArgument(second) when second is not empty (so an empty first with a second
 // gives two blanks after the program). The program's name is put between double quotes as it is.
+// No line can carry a double quote in the program's name (it would end the name and pass the
+// rest as arguments) nor a zero byte in any of the three texts (it would end the line): for
+// those the result is an empty text, which is no command line.
 std::string ShellExecCommandLine(const std::string& program, const std::string& first,
                                  const std::string& second);
 
@@ -53,8 +56,12 @@ std::string ShellExecCommandLine(const std::string& program, const std::string& 
 // name has no "/"; never through a command interpreter) and waits until it ends, whatever its
 // exit code: each round waits up to 5 ms, lets the application handle its pending messages,
 // looks whether the program has ended and repaints window (UpdateWindow; null or an unknown
-// handle repaints nothing). A program that cannot be started gives true at once. show (its low
-// 16 bits) is the show state, not used on POSIX. Always true.
+// handle repaints nothing). The messages and the repainting are the host window's
+// (platform/base/HostWindow.h): without a window layer there is nothing to handle or repaint. A
+// program that cannot be started gives true at once. show (its low 16 bits) is the show state, not
+// used on POSIX. True, except for a call whose texts no command line can carry
+// (ShellExecCommandLine gives none): false at once, and nothing is started.
+// Thread safety: it pumps the application's messages, so it belongs on the user-interface thread.
 bool ShellExecWait(void* window, std::string program, std::string first, std::string second,
                    std::int32_t show);
 
@@ -74,7 +81,8 @@ bool AutoRun_Del(std::string name, std::int32_t scope);
 bool InternetConnected();
 
 // The top-left corner for a window of width x height centred over the application's main
-// window, kept on the screen: without a main window, or with a hidden one, the window is centred
+// window, kept on the screen (the main window and the screen as the host window reports them,
+// platform/base/HostWindow.h): without a main window, or with a hidden one, the window is centred
 // on the screen: x = (screen width - width) / 2, y = (screen height - height) / 2. Otherwise
 // x = main left + (main width - width) / 2, then raised to 0 when below it, then lowered to
 // screen width - width when above that (so a window wider than the screen gets a negative x);

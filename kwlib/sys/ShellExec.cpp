@@ -3,9 +3,8 @@
 #include <string>
 
 #include "kwlib/sys/Shell.h"
+#include "platform/base/HostWindow.h"
 #include "platform/shell/Process.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/WindowHandle.h"
 
 std::string QuoteArgument(const std::string& argument) {
   std::string quoted = "\"";
@@ -28,8 +27,20 @@ std::string QuoteArgument(const std::string& argument) {
   return quoted;
 }
 
+namespace {
+
+bool HasZeroByte(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+}  // namespace
+
 std::string ShellExecCommandLine(const std::string& program, const std::string& first,
                                  const std::string& second) {
+  // A double quote would end the program's name early and let the rest of it pass as arguments;
+  // a zero byte would end the line there. No line carries either: the call is refused.
+  if (program.find('"') != std::string::npos || HasZeroByte(program) || HasZeroByte(first) ||
+      HasZeroByte(second)) {
+    return {};
+  }
   std::string arguments;
   if (!first.empty()) arguments = QuoteArgument(first);
   if (!second.empty()) {
@@ -51,6 +62,7 @@ std::string ShellExecCommandLine(const std::string& program, const std::string& 
 bool ShellExecWait(void* window, std::string program, std::string first, std::string second,
                    std::int32_t show) {
   const std::string line = ShellExecCommandLine(program, first, second);
+  if (line.empty()) return false;  // refused: nothing is started
   STARTUPINFOA start{};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESHOWWINDOW;
@@ -65,7 +77,7 @@ bool ShellExecWait(void* window, std::string program, std::string first, std::st
   bool ended = false;
   do {
     WaitForSingleObject(process.Get(), 5);
-    Application->ProcessMessages();
+    kwbase::HostWindow::TheSeam().Current().ProcessMessages();
     // The end is told by the wait, never by the exit code: a program may end with any code.
     ended = WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT;
     UpdateWindow(handle);

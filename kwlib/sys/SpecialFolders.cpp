@@ -2,12 +2,13 @@
 #include <string>
 
 #include "kwlib/sys/Folders.h"
+#include "platform/base/HostWindow.h"
 #include "platform/shell/SpecialFolder.h"
-#include "platform/ui/Forms.h"
 
 std::string GetSpecialFolderName(std::int32_t id) {
   TItemIdList folder;  // released on every way out
-  if (SHGetSpecialFolderLocation(Application->Handle(), id, folder.Receive()) != S_OK)
+  if (SHGetSpecialFolderLocation(kwbase::HostWindow::TheSeam().Current().MainWindow(), id,
+                                 folder.Receive()) != S_OK)
     return std::string();
   char path[2048];
   if (!SHGetPathFromIDListA(folder.Get(), path, sizeof path)) return std::string();

@@ -12,7 +12,9 @@
 // follows bIgnoreCase (kwlib/text/Replace.h): while it is false "&NBSP;" is not decoded. The text
 // is taken up to its first zero byte; bytes above 127 pass unchanged, and no replacement begins
 // on the second byte of a two-byte character of the ANSI code page.
-// Errors: none; an empty text, or one that becomes empty, gives an empty text.
+// Errors: an empty text, or one that becomes empty, gives an empty text; std::bad_alloc when the
+// work buffer cannot be had (a text of 2^31 bytes or more included), never an empty text for it.
+// Thread safety: as the routines it is built from (bIgnoreCase is only read).
 #pragma once
 
 #include <string>

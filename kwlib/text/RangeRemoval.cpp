@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/text/ByteSearch.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -131,10 +132,9 @@ class Walk {
     for (auto it = s.spans.rbegin(); it != s.spans.rend(); ++it) {
       const std::size_t size = it->end - it->begin;
       offset -= size;
-      const void* hit = memrchr(text_.data() + it->begin, begin_, size);
+      const char* hit = kwtext::FindLastByte(text_.data() + it->begin, size, begin_);
       if (hit != nullptr) {
-        return offset +
-               static_cast<std::size_t>(static_cast<const char*>(hit) - (text_.data() + it->begin));
+        return offset + static_cast<std::size_t>(hit - (text_.data() + it->begin));
       }
     }
     return std::string_view::npos;

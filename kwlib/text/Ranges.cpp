@@ -12,6 +12,7 @@
 #include "kwlib/text/RangeRemoval.h"
 #include "kwlib/text/Replace.h"
 #include "kwlib/text/Search.h"
+#include "kwlib/text/WholeBuffer.h"
 #include "platform/base/Exception.h"
 #include "platform/text/CodePage.h"
 
@@ -139,7 +140,7 @@ bool szGetStr_Range(TKwBuf* destination, TKwBuf* source, const char* beginMarker
   if (destination == nullptr) return false;
   const RangeCopy range = FindBufferRange(source, beginMarker, endMarker);
   if (range.bytes == nullptr) return false;
-  destination->Set(range.bytes.get(), static_cast<int>(range.length));
+  SetWholeText(*destination, std::string_view(range.bytes.get(), range.length));
   return true;
 }
 
@@ -180,7 +181,7 @@ void szStr_Replace_Range(TKwBuf* buffer, const char* beginMarker, const char* en
     if (size > kMaxBufferContent) return;
     RangeRemoval walk = RemoveRangesInOneWalk(std::string_view(buffer->data, size), beginMarker[0],
                                               endMarker[0], GetACP(), bIgnoreCase);
-    if (walk.removed) buffer->Set(walk.text);
+    if (walk.removed) SetWholeText(*buffer, walk.text);
     if (walk.complete) return;
   }
   PassGuard guard(std::strlen(replacement));

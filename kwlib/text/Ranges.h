@@ -25,7 +25,10 @@
 // every fault raised while it searches: for an Exception (platform/base/Exception.h) it writes the
 // message and a line feed to "test.log" in the current folder, which it creates or empties first;
 // other faults leave no trace. GetStr_Range2 catches every fault and gives an empty text. Other
-// faults (std::bad_alloc while a text grows) pass to the caller.
+// faults pass to the caller: std::bad_alloc while a text grows, and when a buffer cannot take the
+// text stored into it (never false or an unchanged buffer for that).
+// Thread safety: bIgnoreCase is only read; RangeMarkerSearch() is a plain global hook, replaced
+// by tests while no other thread runs these routines.
 #pragma once
 
 #include <string>

@@ -15,8 +15,12 @@
 // Character arguments hold a byte as the signed char type gives it: 0xB0 is -80, not 176; a
 // value outside -128..127 matches no byte.
 // Byte strings and buffers must not overlap the search or replacement texts passed with them.
-// Errors: nothing is reported beyond the results below; std::bad_alloc passes to the caller when
-// a text or buffer cannot grow.
+// Errors: nothing is reported beyond the results below, except std::bad_alloc: raised when a text
+// or buffer cannot be had or cannot grow, and when a buffer's result would pass 2^31 - 1 bytes
+// (the most a TKwBuf holds). Such a result is never reported as done: no 1 with the text as it
+// was.
+// Thread safety: bIgnoreCase is a plain global, read at each call and meant to be set once
+// before use; the routines themselves keep no state.
 #pragma once
 
 #include <string>
@@ -32,7 +36,8 @@ extern bool bIgnoreCase;
 std::string Str_Replace(const std::string& source, const std::string& search,
                         const std::string& replacement);
 
-// As Str_Replace, but through a TKwBuf: the three texts are taken up to their first zero byte.
+// As Str_Replace, but through a TKwBuf: the three texts are taken up to their first zero byte,
+// and a result of 2^31 bytes or more raises std::bad_alloc (see szStr_Replace).
 std::string Str_Replace3(const std::string& source, const std::string& search,
                          const std::string& replacement);
 
@@ -42,9 +47,11 @@ std::string Str_Replace2(const std::string& source, const std::string& search,
                          const std::string& replacement, int all);
 
 // Replaces in the buffer's content (up to its first zero byte): every occurrence when all is
-// non-zero, else the first; the result is stored back with Set, so the buffer grows as needed
-// and its length becomes the result's. Null search or replacement count as empty; a null buffer
-// or a buffer without a block is left alone. Always returns 1.
+// non-zero, else the first; the result is stored back as Set would store it, so the buffer grows
+// as needed and its length becomes the result's. Null search or replacement count as empty; a
+// null buffer or a buffer without a block is left alone. Returns 1. A result longer than
+// 2^31 - 1 bytes, or one for which no block can be had, raises std::bad_alloc and leaves the
+// buffer as it was, before anything is allocated for that result.
 int szStr_Replace(TKwBuf* buffer, const char* search, const char* replacement, int all);
 
 // In place, for replacements no longer than the search text: the string never grows and nothing

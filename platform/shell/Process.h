@@ -23,9 +23,13 @@
 // gives 128 + n.
 //
 // Errors: nothing raises. CreateProcessA gives false when no process could be made (no such
-// program, not executable, no room); WaitForSingleObject gives WAIT_FAILED for a handle that is
-// no process handle, and WAIT_OBJECT_0 once the child has ended (also when it was collected
-// elsewhere, so a wait never outlives its child).
+// program, not executable, an argument with a zero byte, no room); WaitForSingleObject gives
+// WAIT_FAILED for a handle that is no process handle, and WAIT_OBJECT_0 once the child has ended
+// (also when it was collected elsewhere, so a wait never outlives its child).
+// Thread safety: every function may be called from any thread. The set of open handles is
+// guarded: a stale or foreign handle is refused, a handle closed twice (also from two threads at
+// once) is closed once, and a wait that runs while another thread closes its handle still ends
+// normally; a call that begins after the close sees no handle. TProcessHandle is thread-compatible.
 #pragma once
 
 #include <cstdint>

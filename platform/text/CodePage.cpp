@@ -1,65 +1,18 @@
-// Code pages, common to every system: the chosen code page, lead-byte tables, upper-casing,
-// character-set names and the conversions, which reach the system only through CodePageCalls().
+// Code pages, common to every system: the chosen code page, character-set names, upper-casing
+// over the system's tables, the conversions' arguments and the rule for stepping over what
+// cannot be converted. The tables, the locale's code page and the conversions themselves come
+// from the per-OS half (CodePageOs.h).
 #include "platform/text/CodePage.h"
 
 #include <atomic>
-#include <bit>
 #include <cstring>
-#include <utility>
+
+#include "platform/text/CodePageOs.h"
 
 namespace {
 
 std::atomic<unsigned> g_fixedCodePage{0};   // set by SetACP; 0: follow the locale
 std::atomic<unsigned> g_localeCodePage{0};  // the locale's, once read; 0: not read yet
-
-enum class LeadKind { kNone, kWide, kJapanese };
-
-LeadKind LeadKindOf(unsigned codePage) {
-  switch (codePage) {
-    case 949:
-    case 936:
-    case 950: return LeadKind::kWide;
-    case 932: return LeadKind::kJapanese;
-    default: return LeadKind::kNone;
-  }
-}
-
-constexpr std::array<bool, 256> MakeLeadTable(LeadKind kind) {
-  std::array<bool, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) {
-    switch (kind) {
-      case LeadKind::kWide: table[b] = b >= 0x81 && b <= 0xFE; break;
-      case LeadKind::kJapanese:
-        table[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        break;
-      case LeadKind::kNone: table[b] = false; break;
-    }
-  }
-  return table;
-}
-
-constexpr std::array<bool, 256> kNoLeadBytes = MakeLeadTable(LeadKind::kNone);
-constexpr std::array<bool, 256> kWideLeadBytes = MakeLeadTable(LeadKind::kWide);
-constexpr std::array<bool, 256> kJapaneseLeadBytes = MakeLeadTable(LeadKind::kJapanese);
-
-// Upper-case maps for single-byte text: ASCII only, and ASCII with the Latin letters of 1252.
-constexpr std::array<unsigned char, 256> MakeUpperTable(bool latin1) {
-  std::array<unsigned char, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) {
-    unsigned up = b;
-    if (b >= 'a' && b <= 'z') up = b - 0x20;
-    if (latin1) {
-      if (b >= 0xE0 && b <= 0xFE && b != 0xF7) up = b - 0x20;
-      if (b == 0x9A || b == 0x9C || b == 0x9E) up = b - 0x10;  // s, oe, z with caron/ligature
-      if (b == 0xFF) up = 0x9F;                                // y with diaeresis
-    }
-    table[b] = static_cast<unsigned char>(up);
-  }
-  return table;
-}
-
-constexpr std::array<unsigned char, 256> kAsciiUpper = MakeUpperTable(false);
-constexpr std::array<unsigned char, 256> kLatin1Upper = MakeUpperTable(true);
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = kOnes * 0x80;
@@ -88,28 +41,11 @@ std::string NormalizeCharset(std::string_view name) {
   return out;
 }
 
-// Owns one converter of the system; closes it on every way out.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : handle_(CodePageCalls().openConverter(to, from)) {}
-  ~Converter() {
-    if (handle_ != nullptr) CodePageCalls().closeConverter(handle_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+}  // namespace
 
-  bool IsOpen() const { return handle_ != nullptr; }
-  void* Get() const { return handle_; }
+namespace kwtext {
 
- private:
-  void* handle_;
-};
-
-// How many input bytes make up the character at p (of left bytes) that could not be converted.
-// codePage is the source's code page where the source is ANSI text.
-using SkipFn = std::size_t (*)(const unsigned char* p, std::size_t left, unsigned codePage);
-
-std::size_t SkipUtf16(const unsigned char* p, std::size_t left, unsigned /*codePage*/) {
+std::size_t InvalidUtf16Length(const unsigned char* p, std::size_t left) {
   if (left < 2) return left;
   char16_t unit;
   std::memcpy(&unit, p, sizeof unit);
@@ -121,7 +57,7 @@ std::size_t SkipUtf16(const unsigned char* p, std::size_t left, unsigned /*codeP
   return 2;
 }
 
-std::size_t SkipUtf8(const unsigned char* p, std::size_t left, unsigned /*codePage*/) {
+std::size_t InvalidUtf8Length(const unsigned char* p, std::size_t left) {
   const unsigned char b = p[0];
   std::size_t need = 0;
   if (b >= 0xC2 && b <= 0xDF) {
@@ -140,85 +76,12 @@ std::size_t SkipUtf8(const unsigned char* p, std::size_t left, unsigned /*codePa
   return need;
 }
 
-std::size_t SkipAnsi(const unsigned char* p, std::size_t left, unsigned codePage) {
-  // A lead byte takes its second byte along unless that byte cannot be one (controls, blanks,
-  // digits and most punctuation stay characters of their own).
-  if (left >= 2 && DBCSLeadByteTable(codePage)[p[0]] && p[1] >= 0x40) return 2;
+std::size_t InvalidAnsiLength(const unsigned char* p, std::size_t left, unsigned codePage) {
+  if (left >= 2 && SystemLeadBytes(codePage)[p[0]] && p[1] >= 0x40) return 2;
   return 1;
 }
 
-void AppendReplacement(std::string& out, std::size_t& used, std::string_view replacement) {
-  if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
-  std::memcpy(out.data() + used, replacement.data(), replacement.size());
-  used += replacement.size();
-}
-
-// Converts input from one character set to another; a character that cannot be converted
-// becomes `replacement`. ok is false when no converter could be had or the system failed.
-std::string Convert(const char* to, const char* from, std::string_view input, SkipFn skip,
-                    unsigned sourceCodePage, std::string_view replacement, bool* replaced,
-                    bool& ok) {
-  ok = false;
-  if (replaced != nullptr) *replaced = false;
-  Converter conv(to, from);
-  if (!conv.IsOpen()) return {};
-
-  std::string out;
-  out.resize(input.size() * 2 + 16);
-  std::size_t used = 0;
-  const char* in = input.data();
-  std::size_t inLeft = input.size();
-  bool flushing = false;
-  for (;;) {
-    char* outPtr = out.data() + used;
-    std::size_t outLeft = out.size() - used;
-    const std::size_t usedBefore = used;
-    const std::size_t inBefore = inLeft;
-    const ConvertStop stop =
-        flushing ? CodePageCalls().convert(conv.Get(), nullptr, nullptr, &outPtr, &outLeft)
-                 : CodePageCalls().convert(conv.Get(), &in, &inLeft, &outPtr, &outLeft);
-    used = static_cast<std::size_t>(outPtr - out.data());
-    switch (stop) {
-      case ConvertStop::kDone:
-        if (flushing) {
-          out.resize(used);
-          ok = true;
-          return out;
-        }
-        flushing = true;
-        break;
-      case ConvertStop::kOutputFull:
-        // Grow when little room is left, or when the call could not move on at all; a converter
-        // that stops early with room to spare is simply called again.
-        if (out.size() - used < 16 || (used == usedBefore && inLeft == inBefore)) {
-          out.resize(out.size() * 2 + replacement.size() + 16);
-        }
-        break;
-      case ConvertStop::kIncomplete:
-        // The input ends inside a character: all that is left is that one character.
-        AppendReplacement(out, used, replacement);
-        if (replaced != nullptr) *replaced = true;
-        in += inLeft;
-        inLeft = 0;
-        break;
-      case ConvertStop::kInvalid: {
-        AppendReplacement(out, used, replacement);
-        if (replaced != nullptr) *replaced = true;
-        std::size_t n = skip(reinterpret_cast<const unsigned char*>(in), inLeft, sourceCodePage);
-        if (n == 0 || n > inLeft) n = inLeft;
-        in += n;
-        inLeft -= n;
-        break;
-      }
-      case ConvertStop::kFailed: return {};
-    }
-  }
-}
-
-constexpr const char* kUtf16Native =
-    std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-
-}  // namespace
+}  // namespace kwtext
 
 unsigned GetACP() {
   const unsigned fixed = g_fixedCodePage.load(std::memory_order_relaxed);
@@ -265,12 +128,7 @@ std::string CharsetForCodePage(unsigned codePage) {
 }
 
 const std::array<bool, 256>& DBCSLeadByteTable(unsigned codePage) {
-  switch (LeadKindOf(Resolve(codePage))) {
-    case LeadKind::kWide: return kWideLeadBytes;
-    case LeadKind::kJapanese: return kJapaneseLeadBytes;
-    case LeadKind::kNone: break;
-  }
-  return kNoLeadBytes;
+  return kwtext::SystemLeadBytes(Resolve(codePage));
 }
 
 bool IsDBCSLeadByteEx(unsigned codePage, std::uint8_t b) { return DBCSLeadByteTable(codePage)[b]; }
@@ -278,7 +136,7 @@ bool IsDBCSLeadByteEx(unsigned codePage, std::uint8_t b) { return DBCSLeadByteTa
 bool IsDBCSLeadByte(std::uint8_t b) { return IsDBCSLeadByteEx(CP_ACP, b); }
 
 const std::array<unsigned char, 256>& AnsiUpperTable(unsigned codePage) {
-  return Resolve(codePage) == 1252 ? kLatin1Upper : kAsciiUpper;
+  return kwtext::SystemUpperMap(Resolve(codePage));
 }
 
 void AnsiUpperCaseInPlace(unsigned codePage, char* data, std::size_t size) {
@@ -321,19 +179,15 @@ std::string AnsiUpperCase(const std::string& text) { return AnsiUpperCaseEx(CP_A
 std::string AnsiToUtf8(const std::string& text) {
   const unsigned cp = GetACP();
   if (cp == CP_UTF8 || text.empty()) return text;
-  bool ok = false;
-  std::string out =
-      Convert("UTF-8", CharsetForCodePage(cp).c_str(), text, SkipAnsi, cp, "?", nullptr, ok);
-  return ok ? out : std::string();
+  std::string out;
+  return kwtext::ConvertAnsiToUtf8(cp, text, out) ? out : std::string();
 }
 
 std::string Utf8ToAnsi(const std::string& text) {
   const unsigned cp = GetACP();
   if (cp == CP_UTF8 || text.empty()) return text;
-  bool ok = false;
-  std::string out =
-      Convert(CharsetForCodePage(cp).c_str(), "UTF-8", text, SkipUtf8, cp, "?", nullptr, ok);
-  return ok ? out : std::string();
+  std::string out;
+  return kwtext::ConvertUtf8ToAnsi(cp, text, out) ? out : std::string();
 }
 
 int WideCharToMultiByte(unsigned codePage, std::uint32_t /*flags*/, const char16_t* wide,
@@ -349,23 +203,18 @@ int WideCharToMultiByte(unsigned codePage, std::uint32_t /*flags*/, const char16
   } else {
     units = static_cast<std::size_t>(wideCount);
   }
-  const char replacement[1] = {defaultChar != nullptr ? defaultChar[0] : '?'};
-  bool ok = false;
   bool replaced = false;
-  const std::string converted =
-      Convert(CharsetForCodePage(codePage).c_str(), kUtf16Native,
-              std::string_view(reinterpret_cast<const char*>(wide), units * sizeof(char16_t)),
-              SkipUtf16, CP_UTF8, std::string_view(replacement, 1), &replaced, ok);
-  if (!ok || converted.size() > 0x7FFFFFFF) return 0;
+  std::string converted;
+  if (!kwtext::ConvertWideToCodePage(Resolve(codePage), std::u16string_view(wide, units),
+                                     defaultChar != nullptr ? defaultChar[0] : '?', replaced,
+                                     converted) ||
+      converted.size() > 0x7FFFFFFF) {
+    return 0;
+  }
   if (usedDefault != nullptr) *usedDefault = replaced;
   const int size = static_cast<int>(converted.size());
   if (outSize == 0) return size;
   if (outSize < size) return 0;
   std::memcpy(out, converted.data(), converted.size());
   return size;
-}
-
-CodePageSystemCalls& CodePageCalls() {
-  static CodePageSystemCalls calls = DefaultCodePageSystemCalls();
-  return calls;
 }

@@ -30,7 +30,8 @@
 // would put an item of a sorted list at a place of the caller's choosing (Insert, Move, Reorder,
 // replacing an item's text); an operation that raises leaves the list as it was. LoadFromFile
 // raises EFOpenError when the file cannot be opened and EReadError when it cannot be read (a
-// folder's name, a read error). What an OnChange or OnChanging handler raises passes to the
+// read error; a folder's name, which opens on POSIX; Windows does not open a folder, so there it
+// gives EFOpenError). What an OnChange or OnChanging handler raises passes to the
 // caller of the change. Nothing else raises apart from memory shortage.
 #pragma once
 

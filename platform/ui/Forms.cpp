@@ -7,7 +7,9 @@
 #include <exception>
 
 #include "platform/base/Diagnostics.h"
+#include "platform/base/HostWindow.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/HostWindowService.h"
 #include "platform/ui/ProgramPath.h"
 
 namespace {
@@ -155,7 +157,15 @@ void TForm::PeerPainted() {
 // ---- TApplication ----
 
 TApplication::TApplication()
-    : TComponent(nullptr), exitAfterFirstPaint_(ExitAfterFirstPaintAsked()) {}
+    : TComponent(nullptr), exitAfterFirstPaint_(ExitAfterFirstPaintAsked()) {
+  // The first application object (the global one) puts the window layer in front of the
+  // library's host-window seam for the rest of the program.
+  static const bool installed = [] {
+    kwbase::HostWindow::TheSeam().Install(&kwui::WindowLayerHost());
+    return true;
+  }();
+  (void)installed;
+}
 
 TApplication::~TApplication() { DestroyForms(); }
 
@@ -252,10 +262,11 @@ void TScreen::SetCursor(TCursor cursor) {
 
 int TScreen::Width() const {
   kwui::Backend* backend = kwui::CurrentBackend();
-  return backend != nullptr ? backend->PrimaryScreenSize().width : 0;
+  return backend != nullptr ? backend->PrimaryScreenSize().width : kwbase::SystemScreenSize().width;
 }
 
 int TScreen::Height() const {
   kwui::Backend* backend = kwui::CurrentBackend();
-  return backend != nullptr ? backend->PrimaryScreenSize().height : 0;
+  return backend != nullptr ? backend->PrimaryScreenSize().height
+                            : kwbase::SystemScreenSize().height;
 }

@@ -19,6 +19,9 @@
 // does nothing without one.
 // The first form made with CreateForm becomes the main form; closing the main form ends the
 // application (Terminate), and the application deletes its forms before the back end goes.
+// The first application object made (the global one) installs the window layer's answers to the
+// library's host-window service (platform/base/HostWindow.h): the main form, the screen, the
+// message pump and repainting reach the library through it.
 // Errors: handlers of user actions and of a form's create and destroy events never raise into
 // the toolkit; what they raise reaches HandleException, which calls OnException when set and
 // otherwise ShowException: a message box titled with the application's title holding the
@@ -193,7 +196,8 @@ class TApplication : public TComponent {
 
 class TScreen {
  public:
-  // The primary screen's size in pixels; 0 by 0 without a back end.
+  // The primary screen's size in pixels; without a back end the system's answer
+  // (kwbase::SystemScreenSize: 0 by 0 on POSIX).
   int Width() const;
   int Height() const;
   // The cursor over every window of the program: crDefault, or crHourGlass while it works

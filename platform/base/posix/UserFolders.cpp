@@ -26,11 +26,6 @@ std::string Below(const std::string& home, const char* rest) {
 
 }  // namespace
 
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home);  // relative: unset

@@ -11,33 +11,27 @@
 #include <string>
 
 #include "kwlib/format/TimeSeam.h"
+#include "tests/support/Environment.h"
 
 namespace {
 
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 
-// Sets TZ for the test and restores the earlier value (or its absence) afterwards.
+// Sets TZ for the test and restores the earlier value (or its absence) afterwards; the C library
+// reads it again each time.
 class ScopedTimeZone {
  public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
+  explicit ScopedTimeZone(const char* zone) : zone_("TZ", zone) { tzset(); }
   ScopedTimeZone(const ScopedTimeZone&) = delete;
   ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
  private:
-  std::optional<std::string> saved_;
+  struct ReadAgainAtTheEnd {
+    ~ReadAgainAtTheEnd() { tzset(); }
+  };
+  ReadAgainAtTheEnd readAgain_;  // destroyed last, once TZ is back
+  kwtest::ScopedEnv zone_;
 };
 
 // Replaces the time seam for the test and puts the earlier one back afterwards.

@@ -2,6 +2,7 @@
 // checks, copies with their modes, sharing and times, and KwGetPath.
 #include "kwlib/sys/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -16,6 +16,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellLink.h"
+#include "platform/shell/ShellSystem.h"
 #include "platform/shell/posix/NetworkState.h"
 #include "platform/text/CodePage.h"
 #include "tests/kwlib/sys/SysTestSupport.h"
@@ -67,6 +68,24 @@ TEST(ShellExecCommandLine, TheLineAsBuilt) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     EXPECT_EQ(ShellExecCommandLine(row.program, row.first, row.second), row.line);
+  }
+}
+
+TEST(ShellExecCommandLine, NoLineForAQuoteInTheProgramOrAZeroByteAnywhere) {
+  struct Row {
+    const char* label;
+    std::string program, first, second;
+  };
+  const Row rows[] = {
+      {"a quote that would end the name", "recorder\" \"--evil", "", ""},
+      {"a quote at the end of the name", "prog\"", "a", ""},
+      {"a zero byte in the program", "prog\0 --evil"s, "", ""},
+      {"a zero byte in the first argument", "prog", "a\0b"s, "c"},
+      {"a zero byte in the second argument", "prog", "a", "\0"s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(ShellExecCommandLine(row.program, row.first, row.second), "");
   }
 }
 
@@ -195,6 +214,40 @@ TEST(ShellExecWait, AProgramThatCannotStartReturnsAtOnce) {
     EXPECT_TRUE(ShellExecWait(form->Handle(), program, "a", "b", SW_SHOW));
   }
   EXPECT_EQ(layer.backend.pumps, 0);  // no round of the wait ran
+}
+
+TEST(ShellExecWait, TextsNoLineCanCarryAreRefusedAndNothingStarts) {
+  struct Recorder : kwshell::ShellSystem {
+    int spawns = 0;
+    int Spawn(const std::vector<std::string>&, const std::string&, int& pid) override {
+      ++spawns;
+      pid = -1;
+      return EACCES;
+    }
+    void ReapWhenDone(int) override {}
+  };
+  struct Row {
+    const char* label;
+    std::string program, first, second;
+  };
+  const Row rows[] = {
+      {"a quote in the program's name", std::string(KW_ARGS_ECHO).append("\" \"--evil"), "", ""},
+      {"a zero byte in the first argument", KW_ARGS_ECHO, "a\0--evil"s, ""},
+      {"a zero byte in the second argument", KW_ARGS_ECHO, "a", "b\0c"s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    {
+      Recorder recorder;
+      kwshell::ScopedShellSystem use(recorder);
+      EXPECT_FALSE(ShellExecWait(nullptr, row.program, row.first, row.second, SW_SHOW));
+      EXPECT_EQ(recorder.spawns, 0);
+    }
+    // With the real system too: the helper never runs, so it writes nothing.
+    HelperRun run;
+    EXPECT_FALSE(ShellExecWait(nullptr, row.program, row.first, row.second, SW_SHOW));
+    EXPECT_FALSE(run.Wrote());
+  }
 }
 
 TEST(ShellExecWait, AnyExitCodeEndsTheWait) {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +17,8 @@
 #include "TextTestSupport.h"
 #include "kwlib/Kwbuf.h"
 #include "platform/base/Exception.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TextMode.h"
 
 namespace {
 
@@ -229,15 +229,11 @@ class RangeFaultLogTest : public TextTest {
   void SetUp() override {
     TextTest::SetUp();
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kwrangesXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
+    std::filesystem::current_path(folder_.Path());
   }
   void TearDown() override {
     RangeMarkerSearch() = DefaultRangeMarkerSearch;
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
     TextTest::TearDown();
   }
   static std::string ReadLog() {
@@ -251,7 +247,7 @@ class RangeFaultLogTest : public TextTest {
   }
 
   std::filesystem::path previous_;
-  std::filesystem::path folder_;
+  TempFolder folder_;  // removed once the current folder is back
 };
 
 const char* ThrowPlatformFault(const char*, const char*) {
@@ -266,7 +262,7 @@ TEST_F(RangeFaultLogTest, APlatformFaultIsLoggedAndGivesNoRange) {
   TKwBuf destination("keep");
   EXPECT_FALSE(szGetStr_Range(&destination, &source, "<", ">"));
   EXPECT_STREQ(destination.data, "keep");
-  EXPECT_EQ(ReadLog(), "marker search failed\n");
+  EXPECT_EQ(ReadLog(), std::string("marker search failed") + kwtest::kTextModeLineEnd);
 }
 
 TEST_F(RangeFaultLogTest, AFaultEndsTheBufferReplacementLoop) {
@@ -274,7 +270,7 @@ TEST_F(RangeFaultLogTest, AFaultEndsTheBufferReplacementLoop) {
   TKwBuf buffer("a<b>c");
   szStr_Replace_Range(&buffer, "<", ">", "");
   EXPECT_STREQ(buffer.data, "a<b>c");
-  EXPECT_EQ(ReadLog(), "marker search failed\n");
+  EXPECT_EQ(ReadLog(), std::string("marker search failed") + kwtest::kTextModeLineEnd);
 }
 
 TEST_F(RangeFaultLogTest, OtherFaultsLeaveTheLogAlone) {

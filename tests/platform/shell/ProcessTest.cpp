@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -234,6 +235,72 @@ TEST(Process, StartsGoThroughTheShellSystemSeam) {
   EXPECT_FALSE(p.ok);
   ASSERT_EQ(refusing.seen.size(), 1u);
   EXPECT_EQ(refusing.seen[0], (std::vector<std::string>{"/bin/prog", "a b", "c\"d"}));
+}
+
+TEST(Process, AnArgumentWithAZeroByteStartsNothing) {
+  int pid = 12345;
+  EXPECT_EQ(kwshell::SystemShellSystem().Spawn({"true", "a\0b"s}, "", pid), EINVAL);
+  EXPECT_EQ(pid, -1);
+  EXPECT_EQ(kwshell::SystemShellSystem().Spawn({"true\0x"s}, "", pid), EINVAL);
+}
+
+TEST(Process, HandlesCanBeUsedFromManyThreadsAtOnce) {
+  // Each thread starts, waits for, reads and closes its own children while the others do the
+  // same, so the set of handles changes under every call.
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 20;
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int round = 0; round < kRounds; ++round) {
+        STARTUPINFOA start{};
+        PROCESS_INFORMATION info{};
+        const char* line = round % 2 == 0 ? "true" : "false";
+        if (!CreateProcessA(nullptr, line, nullptr, nullptr, false, 0, nullptr, nullptr, &start,
+                            &info)) {
+          ++failures[static_cast<std::size_t>(t)];
+          continue;
+        }
+        DWORD code = 99;
+        const bool ok = WaitForSingleObject(info.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                        GetExitCodeProcess(info.hProcess, &code) &&
+                        code == (round % 2 == 0 ? 0u : 1u) && CloseHandle(info.hProcess) &&
+                        !CloseHandle(info.hProcess);
+        if (!ok) ++failures[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+}
+
+TEST(Process, AHandleClosedFromTwoThreadsIsClosedOnce) {
+  for (int round = 0; round < 20; ++round) {
+    STARTUPINFOA start{};
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, nullptr, nullptr,
+                               &start, &info));
+    bool closed[2] = {false, false};
+    std::thread other([&] { closed[1] = CloseHandle(info.hProcess); });
+    closed[0] = CloseHandle(info.hProcess);
+    other.join();
+    EXPECT_NE(closed[0], closed[1]) << "round " << round;
+  }
+}
+
+TEST(Process, AWaitOnAnotherThreadOutlivesTheClose) {
+  STARTUPINFOA start{};
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcessA(nullptr, "sleep 0.3", nullptr, nullptr, false, 0, nullptr, nullptr,
+                             &start, &info));
+  DWORD waited = WAIT_FAILED;
+  std::thread waiter([&] { waited = WaitForSingleObject(info.hProcess, INFINITE); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(CloseHandle(info.hProcess));
+  waiter.join();
+  EXPECT_EQ(waited, WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);  // the handle is gone now
 }
 
 }  // namespace

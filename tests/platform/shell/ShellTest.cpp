@@ -18,6 +18,7 @@
 #include "platform/shell/LangId.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/ShellSystem.h"
+#include "tests/support/Environment.h"
 
 namespace {
 
@@ -211,30 +212,6 @@ TEST(LangId, LocaleNamesMapToLanguageIdentifiers) {
   }
 }
 
-// Sets or clears an environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(LangId, UserLanguageComesFromLcAllThenLcMessagesThenLang) {
   struct Row {
     const char* all;
@@ -251,9 +228,9 @@ TEST(LangId, UserLanguageComesFromLcAllThenLcMessagesThenLang) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message()
                  << (row.all ? row.all : "-") << " " << (row.messages ? row.messages : "-"));
-    ScopedEnv all("LC_ALL", row.all);
-    ScopedEnv messages("LC_MESSAGES", row.messages);
-    ScopedEnv lang("LANG", row.lang);
+    kwtest::ScopedEnv all("LC_ALL", kwtest::EnvValue(row.all));
+    kwtest::ScopedEnv messages("LC_MESSAGES", kwtest::EnvValue(row.messages));
+    kwtest::ScopedEnv lang("LANG", kwtest::EnvValue(row.lang));
     EXPECT_EQ(GetUserDefaultLangID(), row.id);
   }
 }

@@ -15,33 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Environment.h"
+
 extern char** environ;
 
 namespace kwshelltest {
 
-// Sets (or, with nullopt, removes) an environment variable for the life of a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    if (value)
-      ::setenv(name_.c_str(), value->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+// An environment variable set (or, with nullopt, removed) for the life of a scope.
+using ScopedEnv = kwtest::ScopedEnv;
 
 struct RunResult {
   bool started = false;

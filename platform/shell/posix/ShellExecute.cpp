@@ -1,4 +1,5 @@
-// ShellExecuteA: checks its arguments and starts the desktop's handler through the seam.
+// POSIX: ShellExecuteA checks its arguments and starts the desktop's handler (xdg-open) through
+// the ShellSystem seam.
 #include <cerrno>
 #include <cstring>
 #include <string>

@@ -1,4 +1,5 @@
-// The item-identifier lists of special folders: making, reading and releasing them.
+// POSIX: the item-identifier lists of special folders (each holds its folder's path): making,
+// reading and releasing them.
 #include "platform/shell/SpecialFolder.h"
 
 #include <cstring>
