@@ -132,10 +132,10 @@ TEST_F(FormWindowTest, WindowsFollowTheLayoutTable) {
         f->btnSetProvider_Yahoo, f->btnSetProvider_Bing}) {
     SCOPED_TRACE(b->Hint());
     EXPECT_TRUE(win::Inspect(b).hasGlyph);
-    EXPECT_FALSE(win::Inspect(b).takesFocus);
+    EXPECT_TRUE(win::Inspect(b).takesFocus);  // the keyboard reaches the window's job
   }
   EXPECT_TRUE(win::Inspect(f->btnClose).takesFocus);
-  EXPECT_TRUE(win::Inspect(f->btnClose).focused);  // the first control that takes the focus
+  EXPECT_TRUE(win::Inspect(f->btnSetProvider_Google).focused);  // the focus starts there
   EXPECT_TRUE(f->sSkinManager->SkinApplied());
 }
 
