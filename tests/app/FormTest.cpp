@@ -48,13 +48,17 @@ struct ShellCall {
   int show;
 };
 std::vector<ShellCall> gShellCalls;
-std::intptr_t RecordShell(HWND owner, const char* verb, const char* file, const char* parameters,
-                          const char* directory, int show) {
-  gShellCalls.push_back({owner, verb, file, parameters, directory, show});
-  return 42;
-}
 LANGID gLanguage = 1042;
-LANGID TestLanguage() { return gLanguage; }
+
+// The language the test sets, and a shell that records what it was handed.
+struct TestServices : FormServices {
+  LANGID UserDefaultLangID() override { return gLanguage; }
+  std::intptr_t ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
+                             const char* directory, int show) override {
+    gShellCalls.push_back({owner, verb, file, parameters, directory, show});
+    return 42;
+  }
+};
 
 class FormTest : public testing::Test {
  protected:
@@ -67,9 +71,6 @@ class FormTest : public testing::Test {
     Application = &app_;
     app_.SetTitle("Quorvel");
     app_.OnException = [this](TObject*, const Exception& e) { errors_.push_back(e.Message()); };
-    savedServices_ = FormServices;
-    FormServices.UserDefaultLangID = &TestLanguage;
-    FormServices.ShellExecute = &RecordShell;
     gLanguage = 1042;
     gShellCalls.clear();
     savedTable_ = EncodedProviderTable;
@@ -77,7 +78,6 @@ class FormTest : public testing::Test {
   void TearDown() override {
     app_.DestroyForms();
     Application = savedApp_;
-    FormServices = savedServices_;
     EncodedProviderTable = savedTable_;
     frmMain = nullptr;
     std::error_code ec;
@@ -101,7 +101,8 @@ class FormTest : public testing::Test {
 
   TApplication app_;
   TApplication* savedApp_ = nullptr;
-  TFormServices savedServices_{};
+  TestServices services_;
+  kwbase::ScopedOverride<FormServices> useServices_{services_};
   std::string savedTable_;
   std::string dir_;
   std::vector<std::string> errors_;

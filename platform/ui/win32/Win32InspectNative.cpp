@@ -37,26 +37,15 @@ HFONT FontOf(HWND window) {
   return reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
 }
 
-// What the hand over the window would look like: the cursor it sets on WM_SETCURSOR.
-bool ShowsLinkCursor(HWND window) {
+// The cursor the window sets on WM_SETCURSOR while the pointer is over its client area.
+HCURSOR CursorOver(HWND window) {
   HCURSOR before = GetCursor();
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  bool hand = GetCursor() == LoadCursorW(nullptr, IDC_HAND);
+  HCURSOR shown = GetCursor();
   SetCursor(before);
-  return hand;
-}
-
-// Like ShowsLinkCursor: whether the window sets the busy cursor.
-bool ShowsBusyCursor(HWND window) {
-  HCURSOR before = GetCursor();
-  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-  SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
-               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  bool busy = GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
-  SetCursor(before);
-  return busy;
+  return shown;
 }
 
 std::string RoleText(LONG role) {
@@ -156,7 +145,7 @@ WindowState Inspect(const ControlPeer* peer) {
     s.geometry = TRect{ToLogical(r.left, dpi), ToLogical(r.top, dpi),
                        ToLogical(r.right - r.left, dpi), ToLogical(r.bottom - r.top, dpi)};
     s.text = Narrow(WindowText(w));
-    s.linkCursor = ShowsLinkCursor(w);
+    s.linkCursor = CursorOver(w) == LoadCursorW(nullptr, IDC_HAND);
   }
   wchar_t className[64] = {};
   GetClassNameW(w, className, 64);
@@ -185,7 +174,7 @@ WindowState Inspect(const ControlPeer* peer) {
     s.hasIcon = SendMessageW(w, WM_GETICON, ICON_BIG, 0) != 0 &&
                 SendMessageW(w, WM_GETICON, ICON_SMALL, 0) != 0;
   }
-  s.busyCursor = ShowsBusyCursor(w);
+  s.busyCursor = CursorOver(w) == LoadCursorW(nullptr, IDC_WAIT);
   if (s.visible) {
     RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT client{};
