@@ -96,6 +96,11 @@ def main():
     env = dict(os.environ, DISPLAY=display, KWREG_HOME=store, LANG="ko_KR.UTF-8", LC_ALL="",
                LC_MESSAGES="", QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     env.pop("WAYLAND_DISPLAY", None)
+    # In a sanitizer build: the system's xkbcommon hands strndup counted names that are not
+    # zero-terminated, which strict_string_checks takes for an overflow (as in the end-to-end
+    # test); the program's own code is checked as everywhere else.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
     app_process = subprocess.Popen([program], env=env)
     try:
         app = find_program_app("quorvel", 60)
