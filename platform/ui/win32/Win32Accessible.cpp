@@ -22,6 +22,10 @@ HRESULT Text(const std::string& text, BSTR* out) {
   return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
+// A COM object: it is released through IUnknown::Release, never deleted through the interface,
+// which (as every COM interface) has no virtual destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class PeerAccessible final : public IAccessible {
  public:
   PeerAccessible(HWND window, IAccessible* standard) : window_(window), standard_(standard) {}
@@ -186,6 +190,7 @@ class PeerAccessible final : public IAccessible {
     return 0;
   }
 };
+#pragma GCC diagnostic pop
 
 }  // namespace
 

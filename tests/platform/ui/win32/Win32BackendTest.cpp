@@ -555,7 +555,9 @@ TEST(Win32Backend, ScreenReadersReadRolesNamesAndActionsAndHearTheStatus) {
     SCOPED_TRACE(row.name);
     win::WindowState s = win::Inspect(row.control);
     EXPECT_EQ(s.accessibleRole, row.role);
-    if (*row.name != '\0') EXPECT_EQ(s.accessibleName, row.name);
+    if (*row.name != '\0') {
+      EXPECT_EQ(s.accessibleName, row.name);
+    }
     EXPECT_EQ(s.accessibleDefaultAction, row.action);
     EXPECT_FALSE(s.accessibleInvisible);
   }
