@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -164,6 +166,59 @@ TEST(ReplaceFile, ShortWritesAreCompletedAndAWriteThatTakesNothingFails) {
     EXPECT_EQ(ReadBytes(name), bytes);
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
   }
+}
+
+TEST(ReplaceFile, AContentWrittenPieceByPieceReplacesTheFileOnlyWhenWhole) {
+  TempFolder dir;
+  const std::string name = dir / "f";
+  // Writes the content in pieces through the seam, failing with fail after the first piece.
+  auto writer = [](std::error_code fail) {
+    return [fail](kwfs::FileHandle file) -> std::error_code {
+      std::size_t written = 0;
+      for (const char* piece : {"first ", "second"}) {
+        if (std::error_code ec = kwfs::Fs().Write(file, piece, std::strlen(piece), written)) {
+          return ec;
+        }
+        if (fail) return fail;
+      }
+      return {};
+    };
+  };
+  WriteBytes(name, "old");
+  ::chmod(name.c_str(), 0640);
+  EXPECT_FALSE(kwfs::ReplaceFileWith(name, writer({})));
+  EXPECT_EQ(ReadBytes(name), "first second");
+  EXPECT_EQ(PermissionsOf(name), 0640u);
+
+  std::string why;
+  EXPECT_EQ(
+      kwfs::ReplaceFileWith(name, writer(std::make_error_code(std::errc::io_error)), {}, &why),
+      std::errc::io_error);
+  EXPECT_EQ(why.find("cannot write"), 0u) << why;
+  EXPECT_EQ(ReadBytes(name), "first second");
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+
+  // What the writer raises passes, and takes its temporary file with it.
+  EXPECT_THROW(kwfs::ReplaceFileWith(
+                   name, [](kwfs::FileHandle) -> std::error_code { throw std::bad_alloc(); }),
+               std::bad_alloc);
+  EXPECT_EQ(ReadBytes(name), "first second");
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+}
+
+TEST(ReplaceFile, AFileMadeAnewTakesTheNewFilePermissionsOverAnOldOnes) {
+  TempFolder dir;
+  const mode_t umask = ::umask(022);
+  const std::string name = dir / "f";
+  WriteBytes(name, "old");
+  ::chmod(name.c_str(), 0600);
+  kwfs::ReplaceOptions anew;
+  anew.newFilePermissions = 0666;
+  anew.keepPermissions = false;
+  EXPECT_FALSE(kwfs::ReplaceFile(name, "new", anew));
+  ::umask(umask);
+  EXPECT_EQ(ReadBytes(name), "new");
+  EXPECT_EQ(PermissionsOf(name), 0644u);
 }
 
 TEST(ReplaceFile, ANamePlantedInTheWayIsLeftAloneAndAnotherIsDrawn) {
