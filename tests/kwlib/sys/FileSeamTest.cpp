@@ -5,17 +5,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kwlib/Kwhash.h"
 #include "kwlib/sys/Files.h"
 #include "platform/base/Seam.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Files.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -29,15 +30,7 @@ bool NameExists(const std::string& name) {
 }
 
 using Names = std::vector<std::string>;
-
-// The names in folder, sorted: what a failed save or copy leaves there.
-Names NamesIn(const std::string& folder) {
-  Names names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using kwfstest::NamesIn;
 
 class FileSeamTest : public ::testing::Test {
  protected:
@@ -191,6 +184,11 @@ TEST_F(FileSeamTest, NoDescriptorLeftGivesTheFailureResultsAndChangesNothing) {
   EXPECT_FALSE(SaveFile(name, "new", 3));
   EXPECT_FALSE(KwFileCopy(name, other, fcmAlways));
   EXPECT_FALSE(KwFileCopy(tmp / "new.bin", other, fcmAlways));
+  TKwHash dict(4);
+  dict.Set("a", "1");
+  EXPECT_EQ(dict.SaveToFile(name.c_str()), 0);
+  EXPECT_EQ(dict.LoadFromFile(other.c_str()), 0);
+  EXPECT_EQ(dict.Count(), 1);
   EXPECT_EQ(ReadBytes(name), "old content");
   EXPECT_EQ(NamesIn(tmp.Path()), (Names{"f.bin", "other.bin"}));
 }

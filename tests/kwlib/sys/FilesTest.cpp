@@ -8,9 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
@@ -19,7 +17,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/text/StringList.h"
-#include "tests/platform/files/SpecialFiles.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -305,11 +303,8 @@ TEST_F(KwlibFilesTest, NamesAsLongAsTheSystemTakesAreReadWrittenAndCopied) {
     EXPECT_EQ(NameExists(c.name), c.works);
     if (c.works) {
       // Nothing left over beside it.
-      std::vector<std::string> names;
-      for (const auto& entry : std::filesystem::directory_iterator(tmp.Path()))
-        names.push_back(entry.path().filename().string());
-      std::sort(names.begin(), names.end());
-      EXPECT_EQ(names, (std::vector<std::string>{std::string(255, 'n'), "src.bin"}));
+      EXPECT_EQ(kwfstest::NamesIn(tmp.Path()),
+                (std::vector<std::string>{std::string(255, 'n'), "src.bin"}));
     }
   }
 }

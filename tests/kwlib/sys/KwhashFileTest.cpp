@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -14,13 +13,14 @@
 #include "platform/base/Seam.h"
 #include "platform/files/FileSystem.h"
 #include "tests/platform/files/FaultyFileSystem.h"
-#include "tests/platform/files/SpecialFiles.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace std::string_literals;
 using Entries = std::map<std::string, std::string>;
+using kwfstest::NamesIn;
 
 // The entries of the dictionary under the given names (absent names left out).
 Entries EntriesOf(TKwHash& dict, const std::vector<std::string>& names) {
@@ -30,15 +30,6 @@ Entries EntriesOf(TKwHash& dict, const std::vector<std::string>& names) {
     if (value != nullptr) found[name] = value;
   }
   return found;
-}
-
-// The names in folder, sorted.
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class KwhashFileTest : public ::testing::Test {

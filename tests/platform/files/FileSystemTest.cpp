@@ -17,7 +17,7 @@
 #include "platform/base/Seam.h"
 #include "platform/files/FileSystem.h"
 #include "tests/platform/files/FaultyFileSystem.h"
-#include "tests/platform/files/SpecialFiles.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -28,18 +28,20 @@ using kwfs::UniqueFile;
 constexpr std::uint32_t kNew =
     kwfs::kOpenWrite | kwfs::kOpenCreate | kwfs::kOpenExclusive | kwfs::kOpenNoFollow;
 
+// A row of the tables of opens: what is opened, how, and what the open must report.
+struct OpenRow {
+  const char* label;
+  std::string path;
+  std::uint32_t flags;
+  std::errc expected;  // std::errc() for success
+};
+
 TEST(FileSystem, OpensAsAskedAndSaysWhyNot) {
   TempFolder dir;
   WriteBytes(dir / "file", "abc");
   std::filesystem::create_symlink(dir / "file", dir / "link");
   std::filesystem::create_directory(dir / "sub");
-  struct Row {
-    const char* label;
-    std::string path;
-    std::uint32_t flags;
-    std::errc expected;  // std::errc() for success
-  };
-  const Row rows[] = {
+  const OpenRow rows[] = {
       {"read an existing file", dir / "file", kwfs::kOpenRead, std::errc()},
       {"read a missing one", dir / "none", kwfs::kOpenRead, std::errc::no_such_file_or_directory},
       {"create exclusively over a file", dir / "file", kNew, std::errc::file_exists},
@@ -52,7 +54,7 @@ TEST(FileSystem, OpensAsAskedAndSaysWhyNot) {
        std::errc::not_a_directory},
       {"an empty name", "", kwfs::kOpenRead, std::errc::no_such_file_or_directory},
   };
-  for (const Row& row : rows) {
+  for (const OpenRow& row : rows) {
     SCOPED_TRACE(row.label);
     UniqueFile file;
     std::error_code ec = file.Open(row.path, row.flags, 0600);
@@ -78,13 +80,7 @@ TEST(FileSystem, ARegularFileOnlyOpenRefusesTheRestAtOnce) {
   ASSERT_GE(reader, 0);
   constexpr std::uint32_t kRead = kwfs::kOpenRead | kwfs::kOpenRegular;
   constexpr std::uint32_t kWrite = kwfs::kOpenWrite | kwfs::kOpenRegular;
-  struct Row {
-    const char* label;
-    std::string path;
-    std::uint32_t flags;
-    std::errc expected;  // std::errc() for success
-  };
-  const Row rows[] = {
+  const OpenRow rows[] = {
       {"a regular file", dir / "file", kRead, std::errc()},
       {"a link to one", dir / "link", kRead, std::errc()},
       {"a new file, created", dir / "new", kWrite | kwfs::kOpenCreate, std::errc()},
@@ -101,7 +97,7 @@ TEST(FileSystem, ARegularFileOnlyOpenRefusesTheRestAtOnce) {
       {"a socket", dir / "socket", kRead, std::errc::no_such_device_or_address},
   };
   kwfstest::HangGuard guard;
-  for (const Row& row : rows) {
+  for (const OpenRow& row : rows) {
     SCOPED_TRACE(row.label);
     UniqueFile file;
     std::error_code ec = file.Open(row.path, row.flags, 0600);

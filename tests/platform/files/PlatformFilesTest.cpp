@@ -8,15 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/base/Exception.h"
-#include "tests/platform/files/SpecialFiles.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -218,11 +216,7 @@ TEST_F(PlatformFilesTest, FileReplaceLeavesTheOldFileWhenItIsRefusedOrFails) {
     EXPECT_EQ(FileReplace(name, c.old, c.write), c.replaced);
     EXPECT_EQ(errno, c.error);
     EXPECT_EQ(ReadBytes(name), c.replaced ? "new" : "old");
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(tmp.Path()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"f.bin", "fifo"}));
+    EXPECT_EQ(kwfstest::NamesIn(tmp.Path()), (std::vector<std::string>{"f.bin", "fifo"}));
   }
   {
     SCOPED_TRACE("a FIFO, a folder and an empty name are refused");

@@ -22,25 +22,18 @@
 #include "platform/files/RandomBits.h"
 #include "platform/files/ReplaceFile.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using kwfstest::FaultyFileSystem;
 using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
+using kwfstest::NamesIn;
 
 unsigned PermissionsOf(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFu;
-}
-
-// The names in folder, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(ReplaceFile, WritesTheWholeContentWithThePermissionsItShould) {
@@ -77,7 +70,7 @@ TEST(ReplaceFile, WritesTheWholeContentWithThePermissionsItShould) {
     EXPECT_FALSE(kwfs::ReplaceFile(name, bytes, row.options, &why)) << why;
     EXPECT_EQ(ReadBytes(name), bytes);
     EXPECT_EQ(PermissionsOf(name), row.expected);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
   }
   ::umask(umask);
   // An empty content makes an empty file.
@@ -130,7 +123,7 @@ TEST(ReplaceFile, EveryCallFailingLeavesTheOldFileOrTheNewAndNoTemporary) {
     } else if (ec) {
       EXPECT_EQ(now, "old content");
     }
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"target"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"target"});
   }
 }
 
@@ -164,7 +157,7 @@ TEST(ReplaceFile, ShortWritesAreCompletedAndAWriteThatTakesNothingFails) {
     EXPECT_EQ(ec, std::errc::no_space_on_device);
     EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
     EXPECT_EQ(ReadBytes(name), bytes);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
   }
 }
 
@@ -196,14 +189,14 @@ TEST(ReplaceFile, AContentWrittenPieceByPieceReplacesTheFileOnlyWhenWhole) {
       std::errc::io_error);
   EXPECT_EQ(why.find("cannot write"), 0u) << why;
   EXPECT_EQ(ReadBytes(name), "first second");
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
 
   // What the writer raises passes, and takes its temporary file with it.
   EXPECT_THROW(kwfs::ReplaceFileWith(
                    name, [](kwfs::FileHandle) -> std::error_code { throw std::bad_alloc(); }),
                std::bad_alloc);
   EXPECT_EQ(ReadBytes(name), "first second");
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
 }
 
 TEST(ReplaceFile, AFileMadeAnewTakesTheNewFilePermissionsOverAnOldOnes) {
@@ -321,8 +314,8 @@ TEST(ReplaceFile, ALinkIsFollowedOnceAndStays) {
   EXPECT_EQ(kwfs::ReplaceFile(dir / "links/loop-a", "x", {}, &why),
             std::errc::too_many_symbolic_link_levels);
   EXPECT_NE(why.find("loop-a"), std::string::npos) << why;
-  EXPECT_EQ(Names(dir / "links"), (std::vector<std::string>{"chain", "dangling", "loop-a", "loop-b",
-                                                            "missing", "relative"}));
+  EXPECT_EQ(NamesIn(dir / "links"), (std::vector<std::string>{"chain", "dangling", "loop-a",
+                                                              "loop-b", "missing", "relative"}));
 }
 
 TEST(ReplaceFile, WhatIsNoRegularFileIsRefused) {
@@ -334,7 +327,7 @@ TEST(ReplaceFile, WhatIsNoRegularFileIsRefused) {
   EXPECT_NE(why.find("a folder"), std::string::npos) << why;
   EXPECT_EQ(kwfs::ReplaceFile(dir / "fifo", "x", {}, &why), std::errc::invalid_argument);
   EXPECT_NE(why.find("a FIFO"), std::string::npos) << why;
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"fifo", "folder"}));
+  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fifo", "folder"}));
 }
 
 TEST(ReplaceFile, TheFileSizeLimitIsAnErrorNotTheEndOfTheProcess) {
@@ -358,7 +351,7 @@ TEST(ReplaceFile, TheFileSizeLimitIsAnErrorNotTheEndOfTheProcess) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadBytes(name), "old");
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
 }
 
 TEST(RandomBits, ThreadsDrawAtOnceAndNeverTheSame) {

@@ -1,9 +1,11 @@
-// Test helper: files that are no regular files (FIFOs, sockets), for the tests that every file
-// routine refuses them at once, and a guard that turns a hang in such a test into a failure.
+// Test helpers for the file routines: files that are no regular files (FIFOs, sockets), for the
+// tests that every routine refuses them at once; a guard that turns a hang in such a test into a
+// failure; and the names in a folder, to see what a failed save left there.
 //
 //   MakeFifo(dir / "fifo");
 //   HangGuard guard;                           // a call that blocks ends the test process
 //   EXPECT_EQ(ReadFileBuf(dir / "fifo", length), nullptr);
+//   EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fifo"}));  // nothing left over
 #pragma once
 
 #include <sys/socket.h>
@@ -11,9 +13,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kwfstest {
 
@@ -60,6 +65,15 @@ class HangGuard {
 inline bool IsFifo(const std::string& name) {
   struct stat status {};
   return ::lstat(name.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// The names in folder, sorted.
+inline std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace kwfstest
