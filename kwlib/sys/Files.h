@@ -26,6 +26,9 @@
 // the empty text (ReadFile) or false (SaveFile, KwFileCopy); KwFileCompare gives false for a
 // source that cannot be examined and true for a destination that cannot be examined. Every file
 // opened is closed and every work area released on every way out.
+// Thread safety: thread-safe; the routines keep no state (two of them on one file at once are
+// held back by the sharing rules, as other openers are). Why they treat special files, full
+// disks and misreported sizes as they do: docs/file-routines.md.
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,8 @@
 // Errors: nothing here raises except ForceDirectories on an empty name (EInOutError). Failures
 // give kInvalidHandle, -1, false or an empty text as each routine states; the system's error
 // number is left in errno.
+// Thread safety: the routines are thread-safe (errno is per thread); one handle is used by one
+// thread at a time. TFileHandle is thread-compatible.
 #pragma once
 
 #include <cstdint>
