@@ -1,6 +1,6 @@
-// Test helpers for the shell service and the library's shell routines: environment variables
-// set for a scope, running a program and capturing what it prints, and reading a shortcut file
-// back with lnkinfo (Debian's liblnk-utils).
+// POSIX test helpers for the shell service and the library's shell routines: running a program
+// and capturing what it prints, and reading a shortcut file back with lnkinfo (Debian's
+// liblnk-utils).
 #pragma once
 
 #include <fcntl.h>
@@ -15,14 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/Environment.h"
-
 extern char** environ;
 
 namespace kwshelltest {
-
-// An environment variable set (or, with nullopt, removed) for the life of a scope.
-using ScopedEnv = kwtest::ScopedEnv;
 
 struct RunResult {
   bool started = false;
