@@ -15,9 +15,13 @@
 
 #include "platform/shell/Process.h"
 #include "platform/shell/posix/ShellSystem.h"
+#include "tests/platform/shell/posix/ShellTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+using kwshelltest::GoneWithin;
+using kwshelltest::ProcessState;
 
 using namespace std::string_literals;
 
@@ -134,27 +138,6 @@ TEST(Process, ForeignHandlesAreRefused) {
   EXPECT_TRUE(CloseHandle(info.hProcess));
   EXPECT_FALSE(CloseHandle(info.hProcess));  // closed handles are no handles
   EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);
-}
-
-std::optional<char> ProcessState(DWORD pid) {
-  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-  if (f == nullptr) return std::nullopt;
-  char buf[512] = {};
-  std::size_t got = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  std::string stat(buf, got);
-  std::size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size()) return std::nullopt;
-  return stat[close + 2];
-}
-
-bool GoneWithin(DWORD pid, std::chrono::seconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (!ProcessState(pid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 TEST(Process, AChildWhoseHandleIsClosedEarlyIsStillCollected) {

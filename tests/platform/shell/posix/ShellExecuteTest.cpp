@@ -18,9 +18,13 @@
 #include "platform/shell/LangId.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/posix/ShellSystem.h"
+#include "tests/platform/shell/posix/ShellTestSupport.h"
 #include "tests/support/Environment.h"
 
 namespace {
+
+using kwshelltest::GoneWithin;
+using kwshelltest::ProcessState;
 
 struct Recorder : kwshell::ShellSystem {
   std::vector<std::vector<std::string>> spawned;
@@ -92,29 +96,6 @@ TEST(ShellExecute, OtherVerbsAndRefusedStartsGiveErrors) {
     EXPECT_EQ(ShellExecuteA(nullptr, "", "https://x", "", "", SW_SHOW), row.result);
     EXPECT_TRUE(r.reaped.empty());  // nothing was started, nothing to collect
   }
-}
-
-// The state letter of a process from /proc, or nothing once it is gone (collected).
-std::optional<char> ProcessState(int pid) {
-  std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (f == nullptr) return std::nullopt;
-  char buf[512] = {};
-  size_t got = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  std::string stat(buf, got);
-  size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size()) return std::nullopt;
-  return stat[close + 2];
-}
-
-bool GoneWithin(int pid, std::chrono::seconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (!ProcessState(pid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 TEST(ShellSystem, StartedProcessesAreCollectedWithoutWaiting) {
