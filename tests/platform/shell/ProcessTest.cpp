@@ -58,7 +58,7 @@ class StartCommandLineTest : public ::testing::Test {
   // Starts ArgsEcho with the argument part arguments and waits for its end; its exit code.
   static DWORD RunEcho(const std::string& arguments) {
     TProcessHandle process(
-        kwshell::StartCommandLine("\"" + std::string(KW_ARGS_ECHO) + "\" " + arguments, SW_SHOW));
+        kwshell::StartCommandLine(std::string("\"" KW_ARGS_ECHO "\" ") + arguments, SW_SHOW));
     EXPECT_NE(process.Get(), nullptr);
     if (process.Get() == nullptr) return 12345;
     EXPECT_EQ(WaitForSingleObject(process.Get(), INFINITE), WAIT_OBJECT_0);

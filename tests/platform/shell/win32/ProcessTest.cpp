@@ -61,8 +61,7 @@ TEST(ProcessSystem, ExitCodesAreWholeAndStillActiveEndsTheWaitLikeAnyOther) {
     TempFolder dir;
     kwtest::ScopedEnv out("KW_ARGS_OUT", dir / "args.txt");
     kwtest::ScopedEnv exitCode("KW_ARGS_EXIT", code);
-    TProcessHandle process(
-        kwshell::StartCommandLine("\"" + std::string(KW_ARGS_ECHO) + "\"", SW_HIDE));
+    TProcessHandle process(kwshell::StartCommandLine("\"" KW_ARGS_ECHO "\"", SW_HIDE));
     ASSERT_NE(process.Get(), nullptr);
     EXPECT_EQ(WaitForSingleObject(process.Get(), INFINITE), WAIT_OBJECT_0);
     DWORD got = 0;
