@@ -72,7 +72,7 @@ std::string GetMsgFromList(const std::string& name, TStrings* list);
 std::string GetMsgFromBuffer(const std::string& name, const std::string& text);
 
 // The path of special folder id (a CSIDL value: CSIDL_DESKTOP, CSIDL_PERSONAL, CSIDL_APPDATA,
-// ... see platform/shell/SpecialFolder.h) ending in exactly one "/". The shell is asked with the
-// application's window as owner, through a 2048-byte buffer. "" for an identifier the shell does
-// not know, a folder without a path, and a path that does not fit the buffer.
+// ... see platform/shell/SpecialFolder.h) ending in exactly one "/" ("\" on Windows). The shell is
+// asked with the application's window as owner, through a 2048-byte buffer. "" for an identifier
+// the shell does not know, a folder without a path, and a path that does not fit the buffer.
 std::string GetSpecialFolderName(std::int32_t id);

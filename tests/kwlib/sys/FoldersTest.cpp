@@ -25,14 +25,14 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/StringList.h"
 #include "tests/platform/files/FaultyFileSystem.h"
-#include "tests/platform/shell/ShellTestSupport.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace std::string_literals;
 using kwfstest::FaultyFileSystem;
-using kwshelltest::ScopedEnv;
+using kwtest::ScopedEnv;
 using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 
 std::vector<std::string> Items(const TStrings& list) {
