@@ -147,6 +147,15 @@ const RegKey* OpenKeyIn(const RegHive& hive, const State& s) {
   return s.open ? WalkPath(hive, s.path, ignored) : nullptr;
 }
 
+// The open key as the object sees it (hold keeps its hive), or null when none is open or the
+// store cannot be read.
+const RegKey* OpenKeyNow(State& s, std::shared_ptr<const RegHive>& hold) {
+  std::optional<RegRoot> root = RootOf(s.root);
+  if (!s.open || !root) return nullptr;
+  hold = View(s, *root);
+  return hold ? OpenKeyIn(*hold, s) : nullptr;
+}
+
 // The subkeys of key, in the hive's order. The parent of each key is found once per hive: keys
 // come depth first, so it is the nearest key on the way down that has it as a child.
 const std::vector<const RegKey*>& SubkeysOf(State& s, const std::shared_ptr<const RegHive>& hive,
@@ -167,6 +176,14 @@ const std::vector<const RegKey*>& SubkeysOf(State& s, const std::shared_ptr<cons
   static const std::vector<const RegKey*> none;
   auto it = s.index.children.find(&key);
   return it == s.index.children.end() ? none : it->second;
+}
+
+// Replaces the items of strings with names (UTF-8), in the ANSI code page, in one batch.
+void ReplaceItems(TStrings& strings, const std::vector<std::string>& names) {
+  InUpdateBatch(strings, [&] {
+    strings.Clear();
+    for (const std::string& name : names) strings.Add(Utf8ToAnsi(name));
+  });
 }
 
 // The value of the open key as the object sees it, or null.
@@ -435,33 +452,28 @@ bool TRegistry::GetDataInfo(const std::string& name, TRegDataInfo& info) {
 
 void TRegistry::GetKeyNames(TStrings& strings) {
   State& s = *state_;
-  std::optional<RegRoot> root = RootOf(s.root);
-  std::shared_ptr<const RegHive> hive = s.open && root ? View(s, *root) : nullptr;
-  const RegKey* key = hive ? OpenKeyIn(*hive, s) : nullptr;
-  InUpdateBatch(strings, [&] {
-    strings.Clear();
-    if (key == nullptr) return;
-    for (const RegKey* sub : SubkeysOf(s, hive, *key)) strings.Add(Utf8ToAnsi(sub->Name()));
-  });
+  std::shared_ptr<const RegHive> hive;
+  std::vector<std::string> names;
+  if (const RegKey* key = OpenKeyNow(s, hive)) {
+    for (const RegKey* sub : SubkeysOf(s, hive, *key)) names.push_back(sub->Name());
+  }
+  ReplaceItems(strings, names);
 }
 
 void TRegistry::GetValueNames(TStrings& strings) {
   State& s = *state_;
-  std::optional<RegRoot> root = RootOf(s.root);
-  std::shared_ptr<const RegHive> hive = s.open && root ? View(s, *root) : nullptr;
-  const RegKey* key = hive ? OpenKeyIn(*hive, s) : nullptr;
-  InUpdateBatch(strings, [&] {
-    strings.Clear();
-    if (key == nullptr) return;
-    for (const RegValue& v : key->Values()) strings.Add(Utf8ToAnsi(v.name));
-  });
+  std::shared_ptr<const RegHive> hive;
+  std::vector<std::string> names;
+  if (const RegKey* key = OpenKeyNow(s, hive)) {
+    for (const RegValue& v : key->Values()) names.push_back(v.name);
+  }
+  ReplaceItems(strings, names);
 }
 
 bool TRegistry::HasSubKeys() {
   State& s = *state_;
-  std::optional<RegRoot> root = RootOf(s.root);
-  std::shared_ptr<const RegHive> hive = s.open && root ? View(s, *root) : nullptr;
-  const RegKey* key = hive ? OpenKeyIn(*hive, s) : nullptr;
+  std::shared_ptr<const RegHive> hive;
+  const RegKey* key = OpenKeyNow(s, hive);
   return key != nullptr && !SubkeysOf(s, hive, *key).empty();
 }
 

@@ -27,6 +27,18 @@ using kwregtest::WriteFileBytes;
 
 const std::string kHeader = "Windows Registry Editor Version 5.00\n\n";
 
+// A key with a value of every type the platform names, as the registry editor writes them.
+const std::string kKwKey =
+    "[HKEY_CURRENT_USER\\Kw]\n"
+    "\"Text\"=\"ab\"\n"
+    "\"Path\"=hex(2):25,00,58,00,25,00,00,00\n"
+    "\"Number\"=dword:0000000c\n"
+    "\"Blob\"=hex:01,02,03\n"
+    "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
+    "\"Big\"=hex(b):88,77,66,55,44,33,22,11\n"
+    "\"Nothing\"=hex(0):\n"
+    "@=\"default\"\n\n";
+
 template <class Fn>
 void ExpectRegistryError(Fn fn, const std::string& message) {
   try {
@@ -63,16 +75,7 @@ class RegistryMembersTest : public ::testing::Test {
   // A store holding a small tree with values of every type the platform names, hand-written as
   // the registry editor writes them.
   void WriteTree() {
-    WriteFileBytes(store_.UserFile(), kHeader +
-                                          "[HKEY_CURRENT_USER\\Kw]\n"
-                                          "\"Text\"=\"ab\"\n"
-                                          "\"Path\"=hex(2):25,00,58,00,25,00,00,00\n"
-                                          "\"Number\"=dword:0000000c\n"
-                                          "\"Blob\"=hex:01,02,03\n"
-                                          "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
-                                          "\"Big\"=hex(b):88,77,66,55,44,33,22,11\n"
-                                          "\"Nothing\"=hex(0):\n"
-                                          "@=\"default\"\n\n"
+    WriteFileBytes(store_.UserFile(), kHeader + kKwKey +
                                           "[HKEY_CURRENT_USER\\Kw\\beta]\n\n"
                                           "[HKEY_CURRENT_USER\\Kw\\Alpha]\n\n"
                                           "[HKEY_CURRENT_USER\\Kw\\Alpha\\Deep]\n"
@@ -257,18 +260,8 @@ TEST_F(RegistryMembersTest, DeleteKeyTakesTheSubkeysAlong) {
     TRegistry other;
     EXPECT_TRUE(other.KeyExists("Kw\\Alpha\\Deep"));
   }
-  EXPECT_EQ(ReadFileBytes(store_.UserFile()), kHeader +
-                                                  "[HKEY_CURRENT_USER]\n\n"
-                                                  "[HKEY_CURRENT_USER\\Kw]\n"
-                                                  "\"Text\"=\"ab\"\n"
-                                                  "\"Path\"=hex(2):25,00,58,00,25,00,00,00\n"
-                                                  "\"Number\"=dword:0000000c\n"
-                                                  "\"Blob\"=hex:01,02,03\n"
-                                                  "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\n"
-                                                  "\"Big\"=hex(b):88,77,66,55,44,33,22,11\n"
-                                                  "\"Nothing\"=hex(0):\n"
-                                                  "@=\"default\"\n\n"
-                                                  "[HKEY_CURRENT_USER\\Kw\\Alphabet]\n\n");
+  EXPECT_EQ(ReadFileBytes(store_.UserFile()),
+            kHeader + "[HKEY_CURRENT_USER]\n\n" + kKwKey + "[HKEY_CURRENT_USER\\Kw\\Alphabet]\n\n");
 }
 
 TEST_F(RegistryMembersTest, TheOpenKeyDeletedStaysOpenAsADeletedKey) {
