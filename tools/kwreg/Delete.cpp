@@ -2,11 +2,12 @@
 // delete does. Common code.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/registry/Registry.h"
-#include "platform/text/StringList.h"
 #include "tools/kwreg/Commands.h"
 #include "tools/kwreg/Console.h"
+#include "tools/kwreg/KeyWalk.h"
 
 namespace kwregtool {
 
@@ -50,10 +51,12 @@ int RunDelete(const CommandLine& cmd, const KeyName& key) {
     if (!Confirmed(cmd, "Delete all values under the registry key " + key.shown + " ", exitCode)) {
       return exitCode;
     }
-    TStringList names;
-    reg.GetValueNames(names);
-    for (std::int32_t i = 0; i < names.Count(); ++i) {
-      if (!reg.DeleteValue(names[i])) return Fail("Access is denied.");
+    const std::vector<std::string> names = ValueNames(reg);
+    int unreadable = 0;
+    for (const std::string& name : names) unreadable += reg.ValueExists(name) ? 0 : 1;
+    if (unreadable > 0) return Fail(UnreadableNamesMessage(unreadable));  // before any deletion
+    for (const std::string& name : names) {
+      if (!reg.DeleteValue(name)) return Fail("Access is denied.");
     }
     reg.CloseKey();
     return Done();

@@ -186,6 +186,25 @@ TEST(KwregCommands, TableOfCommands) {
   RunTable(session, rows);
 }
 
+TEST(KwregCommands, NamesTheCodePageLacksAreNamedAsLeftOut) {
+  KwregSession session;  // UTF-8
+  ASSERT_EQ(session.Run({"add", "HKCU\\Kw", "/v", "A", "/d", "1", "/f"}).status, 0);
+  ASSERT_EQ(session.Run({"add", "HKCU\\Kw", "/v", "\xEA\xB0\x80", "/d", "1", "/f"}).status, 0);
+  ASSERT_EQ(session.Run({"add", "HKCU\\Kw\\\xEB\x82\x98", "/f"}).status, 0);
+  kwtest::ScopedEnv latin("LC_ALL", "C");  // code page 1252 has no Hangul
+  auto leftOut = [](int count) {
+    return "ERROR: " + std::to_string(count) +
+           " key or value names cannot be written in the ANSI code page (1252) and were left "
+           "out; run kwreg under a UTF-8 locale (for example LC_ALL=C.UTF-8).\n";
+  };
+  const std::string a = "\nHKEY_CURRENT_USER\\Kw\n    A    REG_SZ    1\n\n";
+  RunTable(session, {
+                        {{"query", "HKCU\\Kw", "/s"}, 1, a, leftOut(2)},
+                        {{"delete", "HKCU\\Kw", "/va", "/f"}, 1, "", leftOut(1)},
+                        {{"query", "HKCU\\Kw", "/v", "A"}, 0, a, ""},  // nothing was deleted
+                    });
+}
+
 TEST(KwregCommands, HelpForEachOperation) {
   KwregSession session;
   const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
