@@ -47,7 +47,7 @@ std::int32_t TRegistry::GetDataSize(const std::string& name) {
 
 void TRegistry::WriteExpandString(const std::string& name, const std::string& value) {
   WriteRawData(name, REG_EXPAND_SZ,
-               kwreg::Utf16LeFromUtf8(AnsiToUtf8(kwreg::UpToZero(value))) + std::string(2, '\0'));
+               kwreg::Utf16LeBytes(AnsiToUtf16(kwreg::UpToZero(value))) + std::string(2, '\0'));
 }
 
 void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, std::int32_t bufSize) {

@@ -121,6 +121,19 @@ std::string Utf8FromUtf16Le(std::string_view bytes) {
   return out;
 }
 
+std::string Utf16LeBytes(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size() * 2);
+  for (char16_t unit : units) AppendUnit(out, unit);
+  return out;
+}
+
+std::u16string Utf16FromLeBytes(std::string_view bytes) {
+  std::u16string out(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char16_t>(UnitAt(bytes, i));
+  return out;
+}
+
 RegValue ValueFromRaw(std::string name, std::uint32_t type, std::string data) {
   if (type == kRegSz && IsOneText(data)) {
     std::string text = Utf8FromUtf16Le(std::string_view(data).substr(0, data.size() - 2));

@@ -1,6 +1,8 @@
 // Registry value data as the platform stores it ("raw" data: texts UTF-16 little-endian with
 // their terminating zeros, numbers little-endian) and the store's forms of the same values
-// (RegValue): the conversions both ways, and between UTF-8 and UTF-16LE text.
+// (RegValue): the conversions both ways, between UTF-8 and UTF-16LE text (the store's texts are
+// UTF-8), and between UTF-16 units and their bytes. Text in the ANSI code page converts through
+// platform/text (AnsiToUtf16, WideCharToMultiByte).
 //
 //   kwreg::Utf16LeFromUtf8("A\xEA\xB0\x80")          // "A\0" "\x00\xAC": 'A' and U+AC00
 //   kwreg::ValueFromRaw("Name", kRegSz, "A\0\0\0"s)   // RegValue::Text("Name", "A")
@@ -25,6 +27,10 @@ std::string Utf16LeFromUtf8(std::string_view utf8);
 // UTF-16LE bytes as UTF-8 text, every unit (zero characters become zero bytes); an unpaired
 // surrogate becomes U+FFFD and an odd last byte is ignored.
 std::string Utf8FromUtf16Le(std::string_view bytes);
+
+// UTF-16 units as their little-endian bytes, and back (an odd last byte is ignored).
+std::string Utf16LeBytes(std::u16string_view units);
+std::u16string Utf16FromLeBytes(std::string_view bytes);
 
 // The store's form of a value given as the platform stores it. A REG_SZ whose data is exactly
 // one text with its terminator (an even size, the last character zero and no other, no unpaired

@@ -2,7 +2,6 @@
 #include "tools/kwreg/CommandLine.h"
 
 #include "platform/base/Ascii.h"
-#include "platform/registry/RegistryData.h"
 #include "platform/text/CodePage.h"
 
 namespace kwregtool {
@@ -22,9 +21,7 @@ std::string SwitchOf(const std::string& arg) {
   return Lower(arg.substr(1));
 }
 
-bool IsOneCharacter(const std::string& ansi) {
-  return kwreg::Utf16LeFromUtf8(AnsiToUtf8(ansi)).size() == 2;
-}
+bool IsOneCharacter(const std::string& ansi) { return AnsiToUtf16(ansi).size() == 1; }
 
 // The switches each operation takes besides /? (those followed by an argument end in '=').
 bool Takes(Operation op, const std::string& sw) {
