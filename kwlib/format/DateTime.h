@@ -4,7 +4,8 @@
 // ParseDate, ParseTime, StringToTime).
 //
 // A time is a signed 32-bit count of seconds since 1970-01-01 00:00:00 UTC, converted to and from
-// the machine's local time by the C library (localtime_r, mktime; through TimeSeam.h). A compact
+// the machine's local time by the C library (localtime_r, mktime; through kwbase::Clock,
+// platform/base/Clock.h). A compact
 // date is YYYYMMDD, a compact time HHMMSS, a compact date-time the two run together (14
 // characters); "-" and "/" may stand in a date, "-", "/" and ":" in a time.
 //
