@@ -27,13 +27,14 @@
 // other faults leave no trace. GetStr_Range2 catches every fault and gives an empty text. Other
 // faults pass to the caller: std::bad_alloc while a text grows, and when a buffer cannot take the
 // text stored into it (never false or an unchanged buffer for that).
-// Thread safety: bIgnoreCase is only read; RangeMarkerSearch() is a plain global hook, replaced
-// by tests while no other thread runs these routines.
+// Thread safety: as bIgnoreCase allows (kwlib/text/Replace.h), which is only read; the marker
+// search is a seam, thread-safe to replace (platform/base/Seam.h).
 #pragma once
 
 #include <string>
 
 #include "kwlib/Kwbuf.h"
+#include "platform/base/Seam.h"
 
 // The first range of text, or an empty text when there is none.
 std::string GetStr_Range(const std::string& text, const std::string& beginMarker,
@@ -70,9 +71,27 @@ std::string Str_Replace_Range(const std::string& text, const std::string& beginM
 void szStr_Replace_Range(TKwBuf* buffer, const char* beginMarker, const char* endMarker,
                          const char* replacement);
 
-// The marker search that the buffer range search calls: where marker first occurs in text, or
-// null, with bIgnoreCase deciding between strstr and strstri. Replaceable so that tests can make
-// the search fail; the default is DefaultRangeMarkerSearch.
-using RangeMarkerSearchFn = const char* (*)(const char* text, const char* marker);
-RangeMarkerSearchFn& RangeMarkerSearch();
-const char* DefaultRangeMarkerSearch(const char* text, const char* marker);
+// The marker search that the buffer range search calls, as a service in the seam shape, so that
+// tests make the search fail:
+//
+//   struct Failing : RangeMarkerSearch {
+//     const char* Find(const char*, const char*) override { throw Exception("no search"); }
+//   } failing;
+//   kwbase::ScopedOverride<RangeMarkerSearch> use(failing);   // for a scope
+//
+// While another search than the system's is installed, szStr_Replace_Range takes the passes,
+// never the one walk, so that every search goes through it.
+class RangeMarkerSearch {
+ public:
+  RangeMarkerSearch() = default;
+  RangeMarkerSearch(const RangeMarkerSearch&) = delete;
+  RangeMarkerSearch& operator=(const RangeMarkerSearch&) = delete;
+  virtual ~RangeMarkerSearch() = default;
+
+  // Where marker first occurs in text, or null: strstr while bIgnoreCase is false, strstri over
+  // the marker's own length while it is true.
+  virtual const char* Find(const char* text, const char* marker);
+
+  // The search in use: the installed one, else the system's.
+  static kwbase::Seam<RangeMarkerSearch>& TheSeam();
+};
