@@ -19,13 +19,38 @@
 // do they for a text of 2^31 bytes or more, which no buffer can hold: a Set never leaves the old
 // content in place. An Append that cannot get its block (or would exceed 2^31 - 1 bytes) leaves
 // the buffer as it was.
-// Thread safety: thread-compatible (one object per thread at a time; the block allocator is
-// replaced by tests only).
+// Thread safety: thread-compatible (one object per thread at a time); the block allocator is a
+// seam, thread-safe to replace (platform/base/Seam.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/base/Seam.h"
+
+// Where every TKwBuf gets its blocks, as a service in the seam shape, so that the paths taken when
+// no block can be had are testable:
+//
+//   struct NoBlocks : TKwBufAllocator {
+//     char* Allocate(std::size_t) override { return nullptr; }
+//   } none;
+//   kwbase::ScopedOverride<TKwBufAllocator> use(none);   // for a scope
+//
+// Blocks go with array delete, so a replacement hands out blocks of array new, or null.
+class TKwBufAllocator {
+ public:
+  TKwBufAllocator() = default;
+  TKwBufAllocator(const TKwBufAllocator&) = delete;
+  TKwBufAllocator& operator=(const TKwBufAllocator&) = delete;
+  virtual ~TKwBufAllocator() = default;
+
+  // A block of bytes from array new, or null when none can be had (nothing raises).
+  virtual char* Allocate(std::size_t bytes);
+
+  // The allocator in use: the installed one, else the system's.
+  static kwbase::Seam<TKwBufAllocator>& TheSeam();
+};
 
 class TKwBuf {
  public:
@@ -81,12 +106,6 @@ class TKwBuf {
   char* Get() const { return data; }
 
  private:
-  // Every block is allocated through this one seam (array new, nothrow by default), so that the
-  // paths taken when no block can be had are testable. Null means no block.
-  using AllocFn = char* (*)(std::size_t bytes);
-  static AllocFn allocBlock;
-  friend struct TKwBufAllocSeam;  // lets tests replace allocBlock
-
   // True when p points into the current block.
   bool inBlock(const char* p) const;
 };
