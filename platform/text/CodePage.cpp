@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/text/CodePageOs.h"
+#include "platform/text/Utf.h"
 
 namespace {
 
@@ -58,18 +59,8 @@ std::size_t InvalidUtf16Length(const unsigned char* p, std::size_t left) {
 }
 
 std::size_t InvalidUtf8Length(const unsigned char* p, std::size_t left) {
-  const unsigned char b = p[0];
-  std::size_t need = 0;
-  if (b >= 0xC2 && b <= 0xDF) {
-    need = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    need = 3;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    need = 4;
-  } else {
-    return 1;
-  }
-  if (left < need) return 1;
+  const std::size_t need = Utf8LeadLength(p[0]);
+  if (need < 2 || left < need) return 1;
   for (std::size_t i = 1; i < need; ++i) {
     if ((p[i] & 0xC0) != 0x80) return 1;
   }
