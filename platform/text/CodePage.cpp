@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/base/Ascii.h"
 #include "platform/text/CodePageOs.h"
 #include "platform/text/Utf.h"
 
@@ -33,11 +34,7 @@ unsigned Resolve(unsigned codePage) { return codePage == CP_ACP ? GetACP() : cod
 std::string NormalizeCharset(std::string_view name) {
   std::string out;
   for (char c : name) {
-    if (c >= 'a' && c <= 'z') {
-      out += static_cast<char>(c - 0x20);
-    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      out += c;
-    }
+    if (kwbase::IsLetter(c) || kwbase::IsDigit(c)) out += kwbase::ToUpperAscii(c);
   }
   return out;
 }

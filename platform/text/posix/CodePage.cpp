@@ -13,6 +13,7 @@
 #include <locale.h>
 #include <bit>
 
+#include "platform/base/Ascii.h"
 #include "platform/base/Environment.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/CodePageOs.h"
@@ -58,8 +59,7 @@ constexpr std::array<bool, 256> kJapaneseLeadBytes = MakeLeadTable(LeadKind::kJa
 constexpr std::array<unsigned char, 256> MakeUpperTable(bool latin1) {
   std::array<unsigned char, 256> table{};
   for (unsigned b = 0; b < 256; ++b) {
-    unsigned up = b;
-    if (b >= 'a' && b <= 'z') up = b - 0x20;
+    unsigned up = static_cast<unsigned char>(kwbase::ToUpperAscii(static_cast<char>(b)));
     if (latin1) {
       if (b >= 0xE0 && b <= 0xFE && b != 0xF7) up = b - 0x20;
       if (b == 0x9A || b == 0x9C || b == 0x9E) up = b - 0x10;  // s, oe, z with caron/ligature

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Ascii.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/CodePageOs.h"
 #include "platform/text/Utf.h"
@@ -30,7 +31,7 @@ Tables MakeTables(unsigned codePage) {
   Tables t;
   for (unsigned b = 0; b < 256; ++b) {
     t.lead[b] = kwtext::win32::SystemIsLeadByte(codePage, static_cast<unsigned char>(b));
-    t.upper[b] = static_cast<unsigned char>((b >= 'a' && b <= 'z') ? b - 0x20 : b);
+    t.upper[b] = static_cast<unsigned char>(kwbase::ToUpperAscii(static_cast<char>(b)));
   }
   for (unsigned b = 0x80; b < 256; ++b) {
     if (t.lead[b]) continue;
