@@ -7,19 +7,13 @@
 //   TKwBuf buf("<i>Title</i>");
 //   szStr_Replace_Range(&buf, "<", ">", "");                  // buf holds "Title"
 //
-// A range: the first occurrence of the begin marker; then the first occurrence of the end marker
-// that starts at or after the byte following the begin marker (the two never share a byte); the
-// range runs from the first byte of the begin marker through the last byte of the end marker.
-// Marker searches follow bIgnoreCase (kwlib/text/Replace.h): while it is false they are exact
-// (strstr: an empty marker matches at once), while it is true they are strstri searches (a-z
-// folded; an empty marker matches at once except at the end of the text). Every offset is tried,
-// also the second byte of a two-byte character. Texts and byte strings end at their first zero
-// byte; bytes above 127 are ordinary bytes.
-//
-// Deleting ranges between one-byte markers (an empty replacement, markers that are no letters or
-// lead bytes) takes one walk over the text that gives the same result as the passes
-// (kwlib/text/RangeRemoval.h); everything else takes one pass per distinct range text.
-//
+// A range: the first occurrence of the begin marker, then the first occurrence of the end marker
+// that starts at or after the byte following the begin marker (the two never share a byte); it
+// runs from the begin marker's first byte through the end marker's last. Marker searches follow
+// bIgnoreCase (Replace.h): exact while it is false (strstr: an empty marker matches at once),
+// strstri while it is true (a-z folded; an empty marker matches at once except at the end of the
+// text), at every offset, also the second byte of a two-byte character. Texts and byte strings end
+// at their first zero byte; bytes above 127 are ordinary bytes.
 // Errors: nothing raises of its own; "not found" is an empty text or false. The buffer range
 // search (szGetStr_Range, szStr_Replace_Range) refuses contents over 81,920,000 bytes and catches
 // every fault raised while it searches: for an Exception (platform/base/Exception.h) it writes the
@@ -27,8 +21,8 @@
 // other faults leave no trace. GetStr_Range2 catches every fault and gives an empty text. Other
 // faults pass to the caller: std::bad_alloc while a text grows, and when a buffer cannot take the
 // text stored into it (never false or an unchanged buffer for that).
-// Thread safety: as bIgnoreCase allows (kwlib/text/Replace.h), which is only read; the marker
-// search is a seam, thread-safe to replace (platform/base/Seam.h).
+// Thread safety: the routines keep no state and may run on several threads, as bIgnoreCase allows
+// (Replace.h); the marker search is a seam, thread-safe to replace (platform/base/Seam.h).
 #pragma once
 
 #include <string>

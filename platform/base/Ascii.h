@@ -1,5 +1,6 @@
 // ASCII byte classes, each named for the set it tests, independent of the C locale. Every
-// routine takes any char (bytes above 127 and the zero byte are in no set below).
+// routine takes any char (bytes above 127 and the zero byte are in no set below). Thread safety:
+// no state; safe from any thread.
 //
 //   kwbase::IsSpaceOrTab('\t');   // true
 //   kwbase::IsBlank('\n');        // true: the library's blank set

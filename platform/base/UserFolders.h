@@ -7,7 +7,7 @@
 // Every path comes without trailing "/" (the root "/" excepted), as the system's file-name bytes
 // (bytes above 127 kept; on Windows in the ANSI code page, with "\" between parts). POSIX reads
 // the variables through kwbase::Environment (Environment.h). Errors: nothing raises; what cannot
-// be had is "". Thread safety: thread-safe, as the environment and the user database are read.
+// be had is "". Thread safety: thread-safe (getpwuid_r; the environment as Environment.h says).
 #pragma once
 
 #include <string>

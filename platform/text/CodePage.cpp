@@ -104,14 +104,15 @@ unsigned CodePageFromCharset(std::string_view charset) {
 }
 
 std::string CharsetForCodePage(unsigned codePage) {
-  switch (Resolve(codePage)) {
+  const unsigned cp = Resolve(codePage);
+  switch (cp) {
     case 65001: return "UTF-8";
     case 949: return "CP949";
     case 932: return "CP932";
     case 936: return "GBK";
     case 950: return "CP950";
     case 1252: return "CP1252";
-    default: return "CP" + std::to_string(Resolve(codePage));
+    default: return "CP" + std::to_string(cp);
   }
 }
 
