@@ -27,7 +27,8 @@
 #include "kwlib/Kwbuf.h"
 
 // The library-wide case switch, false at start. While true the text replacement routines here and
-// the range routines (kwlib/text/Ranges.h) ignore case. The library never changes it.
+// the range routines (kwlib/text/Ranges.h) ignore case. The library never changes it; it is not
+// guarded (see Thread safety above).
 extern bool bIgnoreCase;
 
 // Every occurrence of search in source replaced by replacement, on the whole texts (zero bytes
