@@ -112,7 +112,7 @@ DataError ParseMulti(const std::string& text, const std::optional<std::string>& 
     }
   }
   if (!out.empty() && out.back() != u'\0') out += u'\0';  // the last text's end
-  out += u'\0';                                          // the list's end
+  out += u'\0';                                           // the list's end
   raw = kwreg::Utf16LeBytes(out);
   return DataError::kOk;
 }

@@ -16,6 +16,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/StringList.h"
+#include "platform/text/Utf.h"
 
 struct HKEY__ {
   kwreg::RegRoot root;
@@ -413,7 +414,7 @@ std::string TRegistry::ReadString(const std::string& name) {
   if (v == nullptr) return std::string();
   if (v->type != kwreg::kRegSz && v->type != kwreg::kRegExpandSz) RaiseBadType(name);
   if (v->form == kwreg::RegForm::kText) return Utf8ToAnsi(v->data);
-  return Utf8ToAnsi(UpToZero(kwreg::Utf8FromUtf16Le(v->data)));
+  return Utf8ToAnsi(UpToZero(kwtext::Utf16ToUtf8(kwreg::Utf16FromLeBytes(v->data))));
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) {
