@@ -1,6 +1,7 @@
-// Tests of TRegistry over a store in a temporary folder: the registration's key path and values,
-// path rules, names without case, value types, access rights, the two roots, code pages, what a
-// hand-written file keeps, a corrupt file left alone, and where the store lives.
+// Tests of TRegistry over a store in a temporary folder, as the store's file shows them: the
+// registration's key path and values, names without case, value types, access rights, the two
+// roots, code pages, what a hand-written file keeps, a corrupt file left alone, and where the
+// store lives. The contract's cases through TRegistry alone are in RegistryContractTest.cpp.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -93,55 +94,6 @@ TEST_F(RegistryTest, RegistrationWritesTheSearchScopeEntry) {
   EXPECT_EQ(reader.ReadString("URL"), "https://search.example/?q={searchTerms}");
   EXPECT_EQ(reader.ReadInteger("SortIndex"), -1);
   EXPECT_EQ(reader.ReadInteger("Codepage"), 65001);
-}
-
-TEST_F(RegistryTest, PathRules) {
-  {
-    TRegistry setup;
-    ASSERT_TRUE(setup.OpenKey("SOFTWARE\\Microsoft", true));  // creates both
-    ASSERT_TRUE(setup.OpenKey("\\A\\B", true));
-  }
-  struct Row {
-    const char* first;  // opened first (nullptr: nothing open)
-    std::string key;
-    bool canCreate;
-    bool ok;
-    const char* path;  // CurrentPath afterwards
-  };
-  const std::vector<Row> rows = {
-      {nullptr, "SOFTWARE\\Microsoft", false, true, "SOFTWARE\\Microsoft"},
-      {nullptr, "\\SOFTWARE\\Microsoft", false, true, "SOFTWARE\\Microsoft"},
-      {nullptr, "SOFTWARE\\Microsoft\\", false, true, "SOFTWARE\\Microsoft"},
-      {nullptr, "", false, true, ""},  // the root key itself
-      {nullptr, "\\", false, true, ""},
-      {nullptr, "Missing", false, false, ""},
-      {"SOFTWARE", "Microsoft", false, true, "SOFTWARE\\Microsoft"},
-      {"SOFTWARE", "", false, true, "SOFTWARE"},    // reopens the current key
-      {"SOFTWARE", "\\A", false, true, "A"},        // from the root
-      {"SOFTWARE", "A", false, false, "SOFTWARE"},  // relative: SOFTWARE\A is missing
-      {"SOFTWARE", "Microsoft\\\\X", true, false, "SOFTWARE"},
-      {"SOFTWARE", "\\\\", true, false, "SOFTWARE"},
-      {"SOFTWARE", "a\tb", true, false, "SOFTWARE"},
-      {"SOFTWARE", std::string("A\0B", 3), true, false, "SOFTWARE"},
-      {"A", "b", false, true, "A\\B"},  // case as created
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.key);
-    TRegistry reg;
-    if (row.first != nullptr) {
-      ASSERT_TRUE(reg.OpenKey(row.first, false));
-    }
-    EXPECT_EQ(reg.KeyExists(row.key), row.ok && !row.canCreate);
-    EXPECT_EQ(reg.OpenKey(row.key, row.canCreate), row.ok);
-    EXPECT_EQ(reg.CurrentPath(), row.path);
-  }
-  // None of the refused paths left a key behind.
-  TRegistry reg;
-  EXPECT_FALSE(reg.KeyExists("SOFTWARE\\Microsoft\\X"));
-  EXPECT_FALSE(reg.KeyExists("Missing"));
-  EXPECT_EQ(reg.OpenKey("Missing", true), true);  // with create it is made
-  reg.CloseKey();
-  EXPECT_TRUE(reg.KeyExists("Missing"));
 }
 
 TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase) {
