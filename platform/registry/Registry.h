@@ -216,8 +216,8 @@ class TRegistry {
   void GetKeyNames(TStrings& strings);
   // Replaces the items of strings with the names of the current key's values, in the order the
   // registry lists them: on POSIX the order they were first created; on Windows the system's,
-  // which promises none (Windows lists them as created, Wine by name). The default value, when
-  // set, is the name "". Only clears strings when no key is open or the store cannot be read.
+  // which promises none (Windows as a rule lists them as created, Wine by name). The default value,
+  // when set, is the name "". Only clears strings when no key is open or the store cannot be read.
   void GetValueNames(TStrings& strings);
   // True when the current key has subkeys; false when it has none or no key is open.
   bool HasSubKeys();

@@ -20,17 +20,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Runs fn, which must raise ERegistryException with exactly this message.
-template <class Fn>
-void ExpectRegistryError(Fn fn, const std::string& message) {
-  try {
-    fn();
-    ADD_FAILURE() << "no ERegistryException; expected \"" << message << "\"";
-  } catch (const ERegistryException& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
-
 std::vector<std::string> Items(const TStrings& list) {
   std::vector<std::string> items;
   for (std::int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
