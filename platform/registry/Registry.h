@@ -25,18 +25,15 @@
 // their terminating zero characters, numbers little-endian (REG_DWORD 4 bytes, REG_QWORD 8).
 //
 // When changes are stored: on POSIX they are gathered per object and committed together, all or
-// nothing: at CloseKey, SetRootKey, Commit, destruction, and at OpenKey when values were changed
-// or keys deleted since the last commit; until then they are seen by this object only. On
-// Windows each change goes to the registry when it is made, as the platform's object does it, and
-// is seen by everyone at once: there is nothing to commit (Commit does nothing, CloseKey and the
-// destructor only close the key), and nothing is undone when a later write fails.
+// nothing, at CloseKey, SetRootKey, Commit, destruction, and at OpenKey when values were changed
+// or keys deleted since the last commit; until then only this object sees them. On Windows each
+// change is made in the registry at once, as the platform's object makes it (Commit does nothing).
 // Errors: a write that cannot be stored raises ERegistryException ("Failed to set data for
-// '<name>'"): on POSIX at the write when the store can be seen to refuse it, else at the commit;
-// on Windows at the write. Each refusal by the store or the system also sends a "kwreg: " line
-// to kwbase::Diagnose, naming the file on POSIX, the key and the system's error number on
-// Windows. The destructor never raises. Everything else reports by its result, as each member
-// says; where a member speaks of the store that "cannot be read", on Windows that is a
-// registry that refuses the read.
+// '<name>'"), at the write, or on POSIX at the commit when the store's refusal shows only there;
+// each refusal by the store or the system also sends a "kwreg: " line (naming the file, or the
+// key and the system's error number) to kwbase::Diagnose. The destructor never raises.
+// Everything else reports by its result, as each member says; where a member speaks of a store
+// that "cannot be read", on Windows that is a registry that refuses the read.
 // Thread safety: a TRegistry is thread-compatible; distinct objects may be used on distinct
 // threads at once.
 #pragma once

@@ -4,7 +4,6 @@
 // pages, listing, every value type's kind, size and data, and deleting keys. What the POSIX store
 // makes of the same calls (its file, its batches) is tested beside it in RegistryTest.cpp and
 // RegistryMembersTest.cpp.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,31 +14,11 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/StringList.h"
 #include "tests/platform/registry/RegistryTestArea.h"
+#include "tests/platform/registry/RegistryTestChecks.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::vector<std::string> Items(const TStrings& list) {
-  std::vector<std::string> items;
-  for (std::int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  return items;
-}
-
-std::vector<std::string> KeyNames(TRegistry& reg) {
-  TStringList list;
-  reg.GetKeyNames(list);
-  return Items(list);
-}
-
-// The value names sorted: the order they are listed in is the system's (see Registry.h).
-std::vector<std::string> SortedValueNames(TRegistry& reg) {
-  TStringList list;
-  reg.GetValueNames(list);
-  std::vector<std::string> names = Items(list);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class RegistryContractTest : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
-// Test helpers for TRegistry on every system: a key of the test's own below HKEY_CURRENT_USER,
-// missing at the start and gone with everything below it at the end, so that the cases of
-// TRegistry's contract run through TRegistry alone; and the check of an error's text. On POSIX the
+// Test helper: a key of the test's own below HKEY_CURRENT_USER, missing at the start and gone
+// with everything below it at the end, so that the cases of TRegistry's contract run through
+// TRegistry alone on every system. On POSIX the
 // whole store is a temporary folder of its own (KWREG_HOME) while the area lives; on Windows the
 // key is HKEY_CURRENT_USER\Software\KwRegistryTest-<process>-<number> in the real registry, and no
 // other key is touched.
@@ -14,10 +14,6 @@
 
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "platform/registry/Registry.h"
 
 class RegistryTestArea {
  public:
@@ -38,14 +34,3 @@ class RegistryTestArea {
   std::string key_;
   std::unique_ptr<Backing> backing_;
 };
-
-// Runs fn, which must raise ERegistryException with exactly this message.
-template <class Fn>
-void ExpectRegistryError(Fn fn, const std::string& message) {
-  try {
-    fn();
-    ADD_FAILURE() << "no ERegistryException; expected \"" << message << "\"";
-  } catch (const ERegistryException& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}

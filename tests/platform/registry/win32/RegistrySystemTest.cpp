@@ -33,6 +33,7 @@ const HKEY kDeclaredLocalMachine = HKEY_LOCAL_MACHINE;
 
 #include "platform/base/Diagnostics.h"
 #include "tests/platform/registry/RegistryTestArea.h"
+#include "tests/platform/registry/RegistryTestChecks.h"
 
 namespace {
 
