@@ -10,6 +10,7 @@
 
 #include "platform/base/Diagnostics.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryHive.h"  // the bounds of a path (kMaxKeyDepth...)
 #include "platform/registry/RegistryObject.h"
 #include "platform/registry/win32/RegistrySystem.h"
 #include "platform/text/CodePage.h"
@@ -45,8 +46,8 @@ namespace {
 
 using State = kwreg::RegistryState;
 
-constexpr std::size_t kMaxKeyDepth = 512;
-constexpr std::size_t kMaxKeyNameLength = 255;  // UTF-16 units, as the system counts them
+using kwreg::kMaxKeyDepth;
+using kwreg::kMaxKeyNameLength;  // UTF-16 units, as the system counts them
 
 bool IsRoot(HKEY key) { return key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE; }
 
