@@ -16,6 +16,7 @@
 #include "platform/base/Diagnostics.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/ReplaceFile.h"
+#include "platform/text/CodePage.h"
 
 namespace kwreg {
 
@@ -143,9 +144,45 @@ KeptContent KeptCopy(const std::string& file) {
   return it == Kept().end() ? KeptContent{} : it->second;
 }
 
-void DiagnoseCorrupt(const std::string& file, const RegParseError& error) {
-  Diagnose(file + ":" + std::to_string(error.line) + ": " + error.what +
-           "; the file is left as it is");
+// The most lines a load names one by one; the rest are counted.
+constexpr std::size_t kNamedLines = 20;
+
+// Parses the bytes of a store file; says once, for this load, which lines are kept as they
+// stand and in which encoding the file was read when it is not the store's own. False (with a
+// diagnostic) when the file cannot be read at all.
+bool ParseStoreFile(const std::string& file, std::string_view bytes, RegRoot root, RegHive& hive) {
+  RegParseError error;
+  RegReadReport report;
+  if (!RegHive::Parse(bytes, RootName(root), hive, error, &report)) {
+    Diagnose(file + ":" + std::to_string(error.line) + ": " + error.what +
+             "; the file is left as it is");
+    return false;
+  }
+  switch (report.encoding) {
+    case RegEncoding::kUtf8:
+    case RegEncoding::kUtf8Bom: break;
+    case RegEncoding::kUtf16Le:
+      Diagnose(file + ": UTF-16 text, read as such; the next change stores it as UTF-8");
+      break;
+    case RegEncoding::kAnsi:
+      Diagnose(file + ": a REGEDIT4 file, read in code page " + std::to_string(GetACP()) +
+               "; the next change stores it as UTF-8 in the version 5 form");
+      break;
+    case RegEncoding::kAnsiFallback:
+      Diagnose(file + ": not UTF-8 text, read in code page " + std::to_string(GetACP()) +
+               " and converted; the next change stores it as UTF-8");
+      break;
+  }
+  for (std::size_t i = 0; i < report.skipped.size() && i < kNamedLines; ++i) {
+    const RegLineNote& note = report.skipped[i];
+    Diagnose(file + ":" + std::to_string(note.line) + ": " + note.what +
+             "; kept as it stands, not read");
+  }
+  if (report.skipped.size() > kNamedLines) {
+    Diagnose(file + ": " + std::to_string(report.skipped.size() - kNamedLines) +
+             " more lines are kept as they stand and not read");
+  }
+  return true;
 }
 
 bool MakeFolders(const std::string& folder, unsigned mode, std::string& why, int depth) {
@@ -282,11 +319,7 @@ std::shared_ptr<const RegHive> LoadHive(RegRoot root) {
   if (read == ReadResult::kMissing) return std::make_shared<const RegHive>();
   if (same) return kept.hive;
   auto hive = std::make_shared<RegHive>();
-  RegParseError error;
-  if (!RegHive::Parse(bytes, RootName(root), *hive, error)) {
-    DiagnoseCorrupt(paths.file, error);
-    return nullptr;
-  }
+  if (!ParseStoreFile(paths.file, bytes, root, *hive)) return nullptr;
   std::lock_guard<std::mutex> guard(keptMutex);
   Kept()[paths.file] = KeptContent{std::make_shared<const std::string>(std::move(bytes)), hive};
   return hive;
@@ -336,11 +369,7 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
       hive = std::move(kept.hive);
     } else {
       hive = std::make_shared<RegHive>();
-      RegParseError error;
-      if (!RegHive::Parse(bytes, RootName(root), *hive, error)) {
-        DiagnoseCorrupt(paths.file, error);
-        return false;
-      }
+      if (!ParseStoreFile(paths.file, bytes, root, *hive)) return false;
     }
   }
   // A store file that is a symbolic link has the file it leads to replaced, in that file's

@@ -365,6 +365,29 @@ int WideCharToMultiByte(unsigned codePage, std::uint32_t /*flags*/, const char16
   return size;
 }
 
+int MultiByteToWideChar(unsigned codePage, std::uint32_t flags, const char* text, int count,
+                        char16_t* wide, int wideSize) {
+  if (text == nullptr || count == 0 || count < -1 || wideSize < 0) return 0;
+  if (wideSize > 0 && wide == nullptr) return 0;
+  const std::size_t bytes = count == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(count);
+  const unsigned cp = Resolve(codePage);
+  const SkipFn skip = cp == CP_UTF8 ? SkipUtf8 : SkipAnsi;
+  static constexpr char16_t kReplacement = 0xFFFD;
+  bool ok = false;
+  bool replaced = false;
+  const std::string converted =
+      Convert(kUtf16Native, CharsetForCodePage(cp).c_str(), std::string_view(text, bytes), skip, cp,
+              std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement),
+              &replaced, ok);
+  if (!ok || (replaced && (flags & MB_ERR_INVALID_CHARS) != 0)) return 0;
+  const std::size_t units = converted.size() / sizeof(char16_t);
+  if (units > 0x7FFFFFFF) return 0;
+  if (wideSize == 0) return static_cast<int>(units);
+  if (static_cast<std::size_t>(wideSize) < units) return 0;
+  std::memcpy(wide, converted.data(), units * sizeof(char16_t));
+  return static_cast<int>(units);
+}
+
 CodePageSystemCalls& CodePageCalls() {
   static CodePageSystemCalls calls = DefaultCodePageSystemCalls();
   return calls;

@@ -91,6 +91,17 @@ std::string Utf8ToAnsi(const std::string& text);
 int WideCharToMultiByte(unsigned codePage, std::uint32_t flags, const char16_t* wide, int wideCount,
                         char* out, int outSize, const char* defaultChar, bool* usedDefault);
 
+// Converts text of the given code page (CP_ACP: the current one; CP_UTF8: UTF-8) to UTF-16 in the
+// system's byte order through iconv, as the platform call of that name does: count -1 means up to
+// and including the zero terminator; wideSize 0 asks for the number of UTF-16 units needed;
+// otherwise at most wideSize units are written and the number written is returned, 0 on failure
+// (also when wideSize is too small, when text is null, count is 0 or below -1, or no converter
+// can be had). Bytes that are not a valid character of the source become U+FFFD each, or make
+// the call fail with flags MB_ERR_INVALID_CHARS. Zero bytes inside count are converted too.
+constexpr std::uint32_t MB_ERR_INVALID_CHARS = 0x08;
+int MultiByteToWideChar(unsigned codePage, std::uint32_t flags, const char* text, int count,
+                        char16_t* wide, int wideSize);
+
 // The system calls this layer makes, gathered in one table so that tests can make them fail.
 // The defaults call the C library: getenv, newlocale with nl_langinfo_l, iconv_open, iconv and
 // iconv_close.

@@ -245,7 +245,7 @@ TEST(HiveTest, ReadsHandWrittenFiles) {
       "  00,25,00,00,00\r\n"
       "  \"Multi\" = hex(7):61,00,00,00,62,00,00,00,00,00,\r\n"
       "\"Q\"=hex(b):01,02,03,04,05,06,07,08\r\n"
-      "\"Short\"=DWORD:C\r\n"
+      "\"Short\"=dword:C\r\n"
       "\"OneDigit\"=hex:1,a\r\n"
       "@=\"d\"\r\n"
       "[hkey_current_user\\environment]\r\n"
@@ -286,67 +286,27 @@ TEST(HiveTest, KeysAtTheBoundsAreKeptWithTheirParents) {
   EXPECT_EQ(kwreg::KeyPathFault(std::string(255, 'n')), nullptr);
 }
 
-TEST(HiveTest, RejectsWhatItCannotRead) {
-  const std::string head = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n";
+// What makes a file unreadable as a whole; every other fault only keeps its line (the reader's
+// grammar table).
+TEST(HiveTest, RejectsWhatTheEditorDoesNotRead) {
   struct Row {
     std::string text;
-    int line;
     std::string what;
   };
   const std::vector<Row> rows = {
-      {"", 1, "missing header"},
-      {"REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n", 1,
-       "REGEDIT4 text (the older form, in the ANSI code page): convert it to UTF-8 and make its "
-       "first line \"Windows Registry Editor Version 5.00\""},
-      {" REGEDIT4\r\n", 1, "REGEDIT4 text"},
-      {"\xFF\xFEW\0i\0n\0"s, 1,
-       "UTF-16 text: convert it to UTF-8, for example with iconv -f UTF-16 -t UTF-8"},
-      {"W\0i\0n\0d\0"s, 1, "UTF-16 text"},       // little-endian without a byte-order mark
-      {"\xFE\xFF\0W\0i\0n"s, 1, "UTF-16 text"},  // big-endian
-      {"\0W\0i\0n"s, 1, "UTF-16 text"},
-      // Keys deeper or longer than the platform's bounds; 12,000 steps once overflowed the stack.
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\" + DeepPath(513) + "]\n", 2,
-       "bad key path: deeper than 512 levels"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\" + DeepPath(12000) + "]\n", 2,
-       "bad key path: deeper than 512 levels"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\a\\" + std::string(256, 'n') +
-           "]\n",
-       2, "bad key path: a key name longer than 255 characters"},
-      {"Windows Registry Editor Version 5.00\n\"a\"=\"b\"\n", 2, "value before any key"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\K]\n", 2, "outside"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USERX]\n", 2, "outside"},
-      {"Windows Registry Editor Version 5.00\n[-HKEY_CURRENT_USER\\K]\n", 2, "deletion"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K\n", 2, "closing ]"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\a\\\\b]\n", 2, "bad key path"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\]\n", 2, "bad key path"},
-      {head + "\"a\"=\"b\n", 4, "unterminated"},
-      {head + "\"a\"=\"b\\\"\n", 4, "unterminated"},
-      {head + "\"a\"=\"b\\t\"\n", 4, "unknown escape"},
-      {head + "\"a\"=\"b\" x\n", 4, "text after"},
-      {head + "\"a\"=-\n", 4, "deletions"},
-      {head + "\"a\"\"b\"\n", 4, "expected ="},
-      {head + "\"a\n", 4, "unterminated"},
-      {head + "\"a\"=dword:123456789\n", 4, "dword"},
-      {head + "\"a\"=dword:\n", 4, "dword"},
-      {head + "\"a\"=dword:12g\n", 4, "dword"},
-      {head + "\"a\"=hex:0x\n", 4, "bad byte"},
-      {head + "\"a\"=hex:100\n", 4, "bad byte"},
-      {head + "\"a\"=hex:01,,02\n", 4, "empty byte"},
-      {head + "\"a\"=hex(2:01\n", 4, "hex(N)"},
-      {head + "\"a\"=hex(zz):01\n", 4, "hex(N)"},
-      {head + "\"a\"=hex01\n", 4, "expected :"},
-      {head + "\"a\"=hex:01,\\\n", 4, "past the end"},
-      {head + "\"a\"=hex:01,\\\n  02,\\\n  xx\n", 6, "bad byte"},
-      {head + "\"a\"=str:\"x\"\n", 4, "unknown value data"},
-      {head + "a=\"b\"\n", 4, "not a key"},
-      {head + "\"a\"=\"b\"\n\"c\"=\"" + std::string(1, '\0') + "\"\n", 5, "zero byte"},
+      {"", "not a registry file"},
+      {"garbage\n[HKEY_CURRENT_USER\\K]\n", "not a registry file"},
+      {"Windows Registry Editor Version 4.00\n", "not a registry file"},
+      {"W\0i\0n\0d\0"s, "UTF-16 text without a byte-order mark"},
+      {"\0W\0i\0n"s, "UTF-16 text without a byte-order mark"},
+      {"\xFE\xFF\0W\0i\0n"s, "UTF-16 big-endian"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     RegHive hive;
     RegParseError error;
     EXPECT_FALSE(RegHive::Parse(row.text, kRoot, hive, error));
-    EXPECT_EQ(error.line, row.line);
+    EXPECT_EQ(error.line, 1);
     EXPECT_NE(error.what.find(row.what), std::string::npos) << error.what;
   }
 }

@@ -412,12 +412,13 @@ TEST_F(RegistryTest, HandWrittenValuesSurviveAWriteOfAnother) {
 TEST_F(RegistryTest, CorruptFileIsLeftAsItIs) {
   const std::string valid =
       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"b\"\n";
+  // Files the registry editor does not read at all (a bad line is kept instead: the reader's
+  // tests show that).
   const std::vector<std::pair<std::string, int>> corrupt = {
       {"garbage\n", 1},
-      {valid + "\"c\"=dword:xyz\n", 5},
-      {valid + "\"c\"=\"unterminated\n", 5},
-      {valid + "\"c\"=hex:01,\\\n", 5},
-      {valid.substr(0, valid.size() - 3), 4},  // a file cut short in the middle of a line
+      {"\n" + valid, 1},                         // the header must be the first line
+      {std::string("\xFE\xFF\0W\0i\0n", 8), 1},  // UTF-16 big-endian
+      {std::string("W\0i\0n\0d\0", 8), 1},       // UTF-16 without its byte-order mark
   };
   for (const auto& [bytes, line] : corrupt) {
     SCOPED_TRACE(bytes);

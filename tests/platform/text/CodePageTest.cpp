@@ -347,6 +347,54 @@ TEST_F(CodePageTest, WideCharToMultiByteSizesAndResults) {
   EXPECT_EQ(std::string(out, 3), "\xE3\x81\x82");
 }
 
+TEST_F(CodePageTest, MultiByteToWideCharSizesResultsAndInvalidBytes) {
+  SetACP(949);
+  struct Row {
+    unsigned codePage;
+    std::string text;
+    std::uint32_t flags;
+    std::u16string expected;  // empty: the call fails
+  };
+  const Row rows[] = {
+      {CP_ACP, "a\xB0\xA1", 0, u"a\uAC00"},
+      {CP_UTF8, "a\xEA\xB0\x80", 0, u"a\uAC00"},
+      {932, "\x82\xA0", 0, u"\u3042"},
+      {CP_UTF8, std::string("a\0b", 3), 0, std::u16string(u"a\0b", 3)},  // zero bytes convert
+      {CP_UTF8,
+       "a\xFF"
+       "b",
+       0, u"a\uFFFDb"},  // not UTF-8
+      {CP_UTF8,
+       "a\xFF"
+       "b",
+       MB_ERR_INVALID_CHARS, u""},
+      {CP_UTF8, "a\xEA\xB0", 0, u"a\uFFFD"},  // cut short
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const int count = static_cast<int>(row.text.size());
+    const int size =
+        MultiByteToWideChar(row.codePage, row.flags, row.text.data(), count, nullptr, 0);
+    ASSERT_EQ(size, static_cast<int>(row.expected.size()));
+    if (size == 0) continue;
+    std::u16string out(static_cast<std::size_t>(size), u'x');
+    EXPECT_EQ(
+        MultiByteToWideChar(row.codePage, row.flags, row.text.data(), count, out.data(), size),
+        size);
+    EXPECT_EQ(out, row.expected);
+    if (size > 1) {  // too small (0 would ask for the size)
+      EXPECT_EQ(MultiByteToWideChar(row.codePage, row.flags, row.text.data(), count, out.data(),
+                                    size - 1),
+                0);
+    }
+  }
+  char16_t wide[4] = {};
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -1, wide, 4), 3);  // with its terminator
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, nullptr, -1, wide, 4), 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", 0, wide, 4), 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -2, wide, 4), 0);
+}
+
 TEST_F(CodePageTest, WideCharToMultiByteDefaultCharacter) {
   SetACP(949);
   struct Row {
