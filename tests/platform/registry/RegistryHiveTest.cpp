@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "RegistryTestSupport.h"
+#include "platform/registry/RegistryExport.h"
 #include "platform/registry/RegistryHive.h"
 
 namespace {
@@ -284,6 +285,38 @@ TEST(HiveTest, KeysAtTheBoundsAreKeptWithTheirParents) {
   EXPECT_FALSE(kwreg::IsValidKeyPath(deepest + "\\k"));
   EXPECT_STREQ(kwreg::KeyPathFault(std::string(256, 'n')), "a key name longer than 255 characters");
   EXPECT_EQ(kwreg::KeyPathFault(std::string(255, 'n')), nullptr);
+}
+
+TEST(HiveTest, ExportsTheEditorsFormOfAKeyAndTheKeysBelowIt) {
+  RegHive hive = ParseUserHive(
+      "Windows Registry Editor Version 5.00\n\n"
+      "; kept, but no part of the registry\n"
+      "[HKEY_CURRENT_USER\\A]\n"
+      "\"x\"=\"1\"\n"
+      "[HKEY_CURRENT_USER\\A\\\xEA\xB0\x80]\n"  // 가
+      "@=dword:2\n"
+      "\"b\"=hex:01\n"
+      "\"bad\"=\"x\n"
+      "[HKEY_CURRENT_USER\\B]\n"
+      "\"y\"=\"2\"\n");
+  std::string bytes;
+  ASSERT_TRUE(kwreg::ExportRegFile(hive, kRoot, "a\\\xEA\xB0\x80", bytes));
+  std::string expected = "\xFF\xFE"s;
+  for (char c : "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\\"s) {
+    expected += c;
+    expected += '\0';
+  }
+  expected += "\x00\xAC"s;  // 가 in UTF-16LE
+  for (char c : "]\r\n@=dword:00000002\r\n\"b\"=hex:01\r\n\r\n"s) {
+    expected += c;
+    expected += '\0';
+  }
+  EXPECT_EQ(bytes, expected);
+  ASSERT_TRUE(kwreg::ExportRegFile(hive, kRoot, "", bytes));
+  EXPECT_EQ(bytes.find("k\0e\0p\0t\0"s), std::string::npos);  // kept lines are not written
+  EXPECT_NE(bytes.find("[\0H\0"s), std::string::npos);
+  EXPECT_FALSE(kwreg::ExportRegFile(hive, kRoot, "C", bytes));
+  EXPECT_TRUE(bytes.empty());
 }
 
 // What makes a file unreadable as a whole; every other fault only keeps its line (the reader's

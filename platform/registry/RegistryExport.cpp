@@ -1,0 +1,66 @@
+// The registry editor's export form: the text as the editor writes it, then UTF-16LE.
+#include "platform/registry/RegistryExport.h"
+
+#include <vector>
+
+#include "platform/registry/RegistryTextForm.h"
+#include "platform/text/CodePage.h"
+
+namespace kwreg {
+
+namespace {
+
+// True when key is the key at folded or lies below it.
+bool Within(const std::string& foldedPath, const std::string& folded) {
+  if (folded.empty()) return true;
+  return foldedPath.compare(0, folded.size(), folded) == 0 &&
+         (foldedPath.size() == folded.size() || foldedPath[folded.size()] == '\\');
+}
+
+}  // namespace
+
+bool ExportRegFile(const RegHive& hive, std::string_view rootName, std::string_view path,
+                   std::string& out) {
+  out.clear();
+  if (hive.FindKey(path) == nullptr) return false;
+  const std::string folded = FoldName(path);
+  std::string text;
+  text += textform::kHeader;
+  text += "\n\n";
+  for (const RegKey* key : hive.Keys()) {
+    const std::string keyPath = hive.PathOf(*key);
+    if (!Within(FoldName(keyPath), folded)) continue;
+    text += '[';
+    text += rootName;
+    if (!keyPath.empty()) {
+      text += '\\';
+      text += keyPath;
+    }
+    text += "]\n";
+    for (const RegValue& value : key->Values()) textform::AppendValueLines(text, value);
+    text += '\n';
+  }
+  // CR LF line ends: the text holds LF only at line ends (names and texts escape theirs).
+  std::string crlf;
+  crlf.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  const int count = static_cast<int>(crlf.size());
+  const int units = MultiByteToWideChar(CP_UTF8, 0, crlf.data(), count, nullptr, 0);
+  if (units <= 0) return false;
+  std::u16string wide(static_cast<std::size_t>(units), u'\0');
+  if (MultiByteToWideChar(CP_UTF8, 0, crlf.data(), count, wide.data(), units) != units) {
+    return false;
+  }
+  out.reserve(2 + wide.size() * 2);
+  out += "\xFF\xFE";
+  for (char16_t unit : wide) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
+  }
+  return true;
+}
+
+}  // namespace kwreg
