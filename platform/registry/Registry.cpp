@@ -41,11 +41,18 @@ struct RegistryState {
   std::vector<RegChange> pending;  // gathered since the last commit, in the order made
   bool valuesPending = false;      // pending holds a value written or deleted
   bool storeChecked = false;       // this batch found the file sound and its folder writable
+  RegStoreView view;               // what this batch has read of the store
 };
 
 }  // namespace kwreg
 
 namespace {
+
+// The root's content for this batch: the store is read and parsed at most once while its file
+// is unchanged.
+std::shared_ptr<const RegHive> Load(kwreg::RegistryState& s, RegRoot root) {
+  return kwreg::LoadHive(root, s.view);
+}
 
 std::optional<RegRoot> RootOf(HKEY key) {
   if (key == HKEY_CURRENT_USER) return RegRoot::kCurrentUser;
@@ -194,7 +201,7 @@ void CommitGathered(kwreg::RegistryState& s) {
   s.pending.clear();
   s.valuesPending = false;
   std::optional<RegRoot> root = RootOf(s.root);
-  if (!root || !kwreg::CommitChanges(*root, batch)) {
+  if (!root || !kwreg::CommitChanges(*root, batch, s.view)) {
     throw ERegistryException(FailureMessage(batch));
   }
 }
@@ -204,8 +211,7 @@ void CommitGathered(kwreg::RegistryState& s) {
 // the file again under the lock and refuses a file spoiled in between.
 bool CheckStore(kwreg::RegistryState& s, RegRoot root, bool fileJustRead) {
   if (s.storeChecked) return true;
-  s.storeChecked =
-      (fileJustRead || kwreg::LoadHive(root) != nullptr) && kwreg::PrepareStoreFolder(root);
+  s.storeChecked = (fileJustRead || Load(s, root) != nullptr) && kwreg::PrepareStoreFolder(root);
   return s.storeChecked;
 }
 
@@ -299,7 +305,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   std::string target;
   if (!root || !ResolvePath(s, key, target)) return false;
   if (s.valuesPending) CommitGathered(s);
-  std::shared_ptr<const RegHive> hive = kwreg::LoadHive(*root);
+  std::shared_ptr<const RegHive> hive = Load(s, *root);
   if (!hive) return false;
   std::string path = CanonicalPath(*hive, s, target);
   if (!KeyExistsNow(*hive, s, target)) {
@@ -342,7 +348,7 @@ bool TRegistry::DeleteValue(const std::string& name) {
   if (!s.open || (s.access & KEY_SET_VALUE) == 0 || HasZero(name)) return false;
   std::optional<RegRoot> root = RootOf(s.root);
   if (!root) return false;
-  std::shared_ptr<const RegHive> hive = kwreg::LoadHive(*root);
+  std::shared_ptr<const RegHive> hive = Load(s, *root);
   if (!hive) return false;
   std::string utf8 = AnsiToUtf8(name);
   if (LookupValue(*hive, s, utf8) == nullptr || !CheckStore(s, *root, true)) return false;
@@ -356,7 +362,7 @@ std::string TRegistry::ReadString(const std::string& name) {
   kwreg::RegistryState& s = *state_;
   std::optional<RegRoot> root = RootOf(s.root);
   if (!s.open || !root || HasZero(name)) return std::string();
-  std::shared_ptr<const RegHive> hive = kwreg::LoadHive(*root);
+  std::shared_ptr<const RegHive> hive = Load(s, *root);
   if (!hive) RaiseGetFailed(name);
   const RegValue* v = LookupValue(*hive, s, AnsiToUtf8(name));
   if (v == nullptr) return std::string();
@@ -368,7 +374,7 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) {
   kwreg::RegistryState& s = *state_;
   std::optional<RegRoot> root = RootOf(s.root);
   if (!s.open || !root || HasZero(name)) RaiseGetFailed(name);
-  std::shared_ptr<const RegHive> hive = kwreg::LoadHive(*root);
+  std::shared_ptr<const RegHive> hive = Load(s, *root);
   if (!hive) RaiseGetFailed(name);
   const RegValue* v = LookupValue(*hive, s, AnsiToUtf8(name));
   if (v == nullptr) RaiseGetFailed(name);
@@ -383,7 +389,7 @@ bool TRegistry::ValueExists(const std::string& name) {
   kwreg::RegistryState& s = *state_;
   std::optional<RegRoot> root = RootOf(s.root);
   if (!s.open || !root || HasZero(name)) return false;
-  std::shared_ptr<const RegHive> hive = kwreg::LoadHive(*root);
+  std::shared_ptr<const RegHive> hive = Load(s, *root);
   return hive && LookupValue(*hive, s, AnsiToUtf8(name)) != nullptr;
 }
 
@@ -392,7 +398,7 @@ bool TRegistry::KeyExists(const std::string& key) {
   std::optional<RegRoot> root = RootOf(s.root);
   std::string target;
   if (!root || !ResolvePath(s, key, target)) return false;
-  std::shared_ptr<const RegHive> hive = kwreg::LoadHive(*root);
+  std::shared_ptr<const RegHive> hive = Load(s, *root);
   return hive && KeyExistsNow(*hive, s, target);
 }
 
