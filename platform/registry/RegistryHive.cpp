@@ -206,6 +206,7 @@ std::size_t RegHive::EnsureBelow(std::size_t place, std::string_view path) {
       continue;
     }
     const std::size_t child = keys_.size();
+    orderValid_ = false;
     keys_.emplace_back();
     keys_.back().name_ = std::string(step);
     keys_.back().parent_ = place;
@@ -223,7 +224,7 @@ void RegHive::SetValue(std::string_view path, RegValue value) {
 
 void RegHive::SetValueAt(std::size_t place, RegValue value) {
   RegKey& key = keys_[place];
-  key.textValid_ = false;
+  key.Touch();
   const std::size_t i = key.IndexOf(value.name);
   if (i != std::string::npos) {
     RegValue& old = key.values_[i];
@@ -233,6 +234,7 @@ void RegHive::SetValueAt(std::size_t place, RegValue value) {
     return;
   }
   if (!key.byName_.empty()) key.byName_.emplace(FoldName(value.name), key.values_.size());
+  if (key.values_.capacity() == 0) key.values_.reserve(4);
   key.values_.push_back(std::move(value));
 }
 
@@ -242,7 +244,7 @@ bool RegHive::DeleteValue(std::string_view path, std::string_view name) {
   RegKey& key = keys_[place];
   const std::size_t where = key.IndexOf(name);
   if (where == std::string::npos) return false;
-  key.textValid_ = false;
+  key.Touch();
   key.values_.erase(key.values_.begin() + static_cast<std::ptrdiff_t>(where));
   key.byName_.clear();  // made again when it is needed
   for (RegKeptLine& line : key.kept_) {
@@ -268,7 +270,8 @@ void RegHive::RemoveSubtree(std::size_t top) {
     key.removed_ = true;
     ++removed_;
   }
-  parent.textValid_ = false;
+  parent.Touch();
+  orderValid_ = false;
 }
 
 bool RegHive::DeleteKey(std::string_view path) {
@@ -283,7 +286,7 @@ bool RegHive::DeleteKey(std::string_view path) {
     key.values_.clear();
     key.byName_.clear();
     for (RegKeptLine& line : key.kept_) line.after = 0;
-    key.textValid_ = false;
+    key.Touch();
     return true;
   }
   RegKey& parent = keys_[key.parent_];
@@ -310,30 +313,53 @@ void RegHive::DepthFirst(Visit visit) const {
   }
 }
 
+const std::vector<std::pair<std::size_t, std::size_t>>& RegHive::Order() {
+  if (!orderValid_) {
+    order_.clear();
+    order_.reserve(keys_.size() - removed_);
+    DepthFirst([&](std::size_t place, std::size_t depth) { order_.emplace_back(place, depth); });
+    orderValid_ = true;
+  }
+  return order_;
+}
+
 std::vector<const RegKey*> RegHive::Keys() const {
   std::vector<const RegKey*> out;
   out.reserve(keys_.size());
-  DepthFirst([&](std::size_t place, std::size_t) { out.push_back(&keys_[place]); });
+  if (orderValid_) {
+    for (const auto& [place, depth] : order_) out.push_back(&keys_[place]);
+  } else {
+    DepthFirst([&](std::size_t place, std::size_t) { out.push_back(&keys_[place]); });
+  }
   return out;
 }
 
 std::string RegHive::Serialize(std::string_view rootName) {
-  // First the size: every key line holds its whole path, so the path lengths are summed as the
-  // walk goes down.
+  // A key whose section of the parsed file stands for it is copied from there; every other key
+  // has its text made (and kept until it changes). First the size: every key line holds its whole
+  // path, so the path lengths are summed as the walk goes down.
+  const bool fromSource = source_ != nullptr && rootName == sourceRoot_;
+  const std::vector<std::pair<std::size_t, std::size_t>>& order = Order();
   std::size_t size = textform::kHeader.size() + 2;
   for (const std::string& line : preamble_) size += line.size() + 2;
   std::vector<std::size_t> pathLength;  // by depth
-  DepthFirst([&](std::size_t place, std::size_t depth) {
+  bool anyFromSource = false;
+  for (const auto& [place, depth] : order) {
     RegKey& key = keys_[place];
+    pathLength.resize(depth + 1);
+    pathLength[depth] = depth == 0 ? 0 : pathLength[depth - 1] + 1 + key.name_.size();
+    if (fromSource && key.sourceBegin_ != std::string::npos) {
+      size += key.sourceEnd_ - key.sourceBegin_;
+      anyFromSource = true;
+      continue;
+    }
     if (!key.textValid_) {
       key.text_ = ValuesText(key);
       key.textValid_ = true;
     }
-    pathLength.resize(depth + 1);
-    pathLength[depth] = depth == 0 ? 0 : pathLength[depth - 1] + 1 + key.name_.size();
     size += 1 + rootName.size() + pathLength[depth] + 2 + key.text_.size() + 1;
     for (const std::string& line : key.block_) size += line.size() + 2;
-  });
+  }
   std::string out;
   out.reserve(size + 1);
   out += textform::kHeader;
@@ -344,8 +370,14 @@ std::string RegHive::Serialize(std::string_view rootName) {
   }
   if (!preamble_.empty()) out += '\n';
   std::string path;  // "\\" and the steps down to the key being written
-  pathLength.clear();
-  DepthFirst([&](std::size_t place, std::size_t depth) {
+  // Sections that follow each other in the source are copied in one piece.
+  std::size_t runBegin = 0;
+  std::size_t runEnd = 0;
+  auto flush = [&] {
+    out.append(*source_, runBegin, runEnd - runBegin);
+    runBegin = runEnd = 0;
+  };
+  for (const auto& [place, depth] : order) {
     const RegKey& key = keys_[place];
     pathLength.resize(depth + 1);
     if (depth > 0) {
@@ -354,6 +386,15 @@ std::string RegHive::Serialize(std::string_view rootName) {
       path += key.name_;
     }
     pathLength[depth] = path.size();
+    if (fromSource && key.sourceBegin_ != std::string::npos) {
+      if (runEnd != key.sourceBegin_ || runEnd == 0) {
+        if (runEnd != 0) flush();
+        runBegin = key.sourceBegin_;
+      }
+      runEnd = key.sourceEnd_;
+      continue;
+    }
+    if (runEnd != 0) flush();
     out += '[';
     out += rootName;
     out += path;
@@ -365,7 +406,9 @@ std::string RegHive::Serialize(std::string_view rootName) {
       out += '\n';
     }
     if (!key.block_.empty()) out += '\n';
-  });
+  }
+  if (runEnd != 0) flush();
+  if (!anyFromSource) source_.reset();  // no key stands in it any more
   return out;
 }
 

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -123,10 +124,21 @@ class RegKey {
   mutable std::unordered_map<std::string, std::size_t> byName_;
   std::vector<RegKeptLine> kept_;
   std::vector<std::string> block_;
+  // Marks the key changed: its text is made again, and its section of the parsed file no longer
+  // stands for it.
+  void Touch() {
+    textValid_ = false;
+    sourceBegin_ = std::string::npos;
+  }
+
   // The text form of the key's values and kept lines, kept until the key changes.
   std::string text_;
   bool textValid_ = false;
   bool removed_ = false;  // deleted with DeleteKey: no longer reachable
+  // Where the parsed file holds this key's whole section (key line, values, blank line) exactly as
+  // Serialize writes it: [sourceBegin_, sourceEnd_) of the hive's source; npos when it does not.
+  std::size_t sourceBegin_ = std::string::npos;
+  std::size_t sourceEnd_ = 0;
 };
 
 // The form in which names are compared: ASCII letters, and the upper-case letters of Latin-1,
@@ -249,9 +261,19 @@ class RegHive {
   void SetValueAt(std::size_t place, RegValue value);
   void RemoveSubtree(std::size_t place);
 
+  // The keys depth first, each level in folded order, with their depths; made again after a key
+  // is added or removed.
+  const std::vector<std::pair<std::size_t, std::size_t>>& Order();
+
   std::deque<RegKey> keys_;  // the root first; a key never moves (DeleteKey only marks it)
   std::size_t removed_ = 0;  // keys marked removed
   std::vector<std::string> preamble_;
+  std::vector<std::pair<std::size_t, std::size_t>> order_;  // (place, depth)
+  bool orderValid_ = false;
+  // The text Parse read, while some key's section in it stands for the key (sourceBegin_), and
+  // the root name its key lines hold.
+  std::shared_ptr<const std::string> source_;
+  std::string sourceRoot_;
 };
 
 }  // namespace kwreg

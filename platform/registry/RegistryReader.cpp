@@ -2,6 +2,7 @@
 // grammar line by line, and the lines it skips, which are kept as they stand. The grammar table
 // in docs/registry-store.md says, for every kind of line, what the editor does and what this
 // reader does. Portable: no system calls here (conversions go through platform/text).
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -180,12 +181,14 @@ class Lines {
 // Reads a quoted text whose opening quote is s[0]: \\ \" \n \r stand for themselves, any other
 // escaped character for that character (as the editor reads it). rest is what follows the
 // closing quote. False, with what set, for an unterminated text or \0.
-bool ParseQuoted(std::string_view s, std::string& out, std::string_view& rest, std::string& what) {
+bool ParseQuoted(std::string_view s, std::string& out, std::string_view& rest, std::string& what,
+                 bool* plain = nullptr) {
   out.clear();
   std::size_t i = 1;
   for (;;) {
-    const std::size_t stop = s.find_first_of("\"\\", i);
-    if (stop == std::string_view::npos) break;
+    std::size_t stop = i;
+    while (stop < s.size() && s[stop] != '"' && s[stop] != '\\') ++stop;
+    if (stop == s.size()) break;
     out.append(s.data() + i, stop - i);
     if (s[stop] == '"') {
       rest = s.substr(stop + 1);
@@ -198,6 +201,7 @@ bool ParseQuoted(std::string_view s, std::string& out, std::string_view& rest, s
       return false;
     }
     out += e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+    if (plain != nullptr && e != 'n' && e != 'r' && e != '"' && e != '\\') *plain = false;
     i = stop + 2;
   }
   what = "an unterminated quoted text";
@@ -241,6 +245,9 @@ struct ValueLine {
   RegValue value;
   std::string what;                     // kBad: why
   std::vector<std::string_view> lines;  // the lines it took (more than one for continued hex)
+  // kValue: the line is a text or dword value exactly as Serialize writes it (hex data is not
+  // judged here).
+  bool asWritten = false;
 };
 
 // Reads the value line that begins line (after its leading blanks), taking the continuation
@@ -249,23 +256,31 @@ struct ValueLine {
 void ReadValueLine(std::string_view first, std::string_view line, Lines& lines, bool regedit4,
                    ValueLine& out) {
   out.kind = ValueLine::Kind::kBad;
+  out.asWritten = false;
   out.lines.assign(1, first);
   out.value = RegValue{};
+  bool plain = first.size() == line.size();  // no blank before the line
   std::string_view rest;
   if (line.front() == '@') {
     rest = line.substr(1);
-  } else if (!ParseQuoted(line, out.value.name, rest, out.what)) {
+  } else if (!ParseQuoted(line, out.value.name, rest, out.what, &plain)) {
     return;
+  } else if (out.value.name.empty()) {
+    plain = false;  // "" is written @
   }
+  // As written: '=' right after the name and the data right after the '='.
+  plain = plain && rest.size() > 1 && rest[0] == '=';
   rest = SkipBlanks(rest);
   if (rest.empty() || rest.front() != '=') {
     out.what = "no = after the value name";
     return;
   }
+  const char* dataStart = rest.data() + 1;
   rest = SkipBlanks(rest.substr(1));
+  plain = plain && rest.data() == dataStart;
   if (!rest.empty() && rest.front() == '"') {
     std::string_view after;
-    if (!ParseQuoted(rest, out.value.data, after, out.what)) return;
+    if (!ParseQuoted(rest, out.value.data, after, out.what, &plain)) return;
     if (!EndsHere(after)) {
       out.what = "text after the closing quote";
       return;
@@ -273,6 +288,7 @@ void ReadValueLine(std::string_view first, std::string_view line, Lines& lines, 
     out.value.type = kRegSz;
     out.value.form = RegForm::kText;
     out.kind = ValueLine::Kind::kValue;
+    out.asWritten = plain && after.empty();
     return;
   }
   if (!rest.empty() && rest.front() == '-') {
@@ -294,6 +310,9 @@ void ReadValueLine(std::string_view first, std::string_view line, Lines& lines, 
     }
     out.value = RegValue::Dword(std::move(out.value.name), n);
     out.kind = ValueLine::Kind::kValue;
+    out.asWritten =
+        plain && digits == 8 && rest.size() == 8 && rest.data() == dataStart + 6 &&
+        std::all_of(rest.begin(), rest.end(), [](char c) { return c < 'A' || c > 'F'; });
     return;
   }
   if (rest.substr(0, 3) != "hex") {
@@ -347,9 +366,8 @@ void ReadValueLine(std::string_view first, std::string_view line, Lines& lines, 
 
 // The path of a key line after its root and the backslash, as the editor normalises it: empty
 // steps and a trailing backslash are dropped.
-std::string NormalisedPath(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
+void NormalisedPath(std::string_view path, std::string& out) {
+  out.clear();
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t cut = path.find('\\', start);
@@ -360,7 +378,6 @@ std::string NormalisedPath(std::string_view path) {
     }
     start = cut + 1;
   }
-  return out;
 }
 
 }  // namespace
@@ -437,6 +454,7 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
   std::string previousPath;  // the last key line's path and the places of its steps
   std::vector<std::size_t> previousPlaces;
   ValueLine value;
+  std::string keyPath;  // the key line's path, normalised
 
   auto note = [&](int lineNo, std::string what) {
     rep.skipped.push_back(RegLineNote{lineNo, std::move(what)});
@@ -448,16 +466,58 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
   };
   // Keeps a line where the reader is: among the current key's values, else after the last key
   // taken (or before every key).
+  // The section of the key being read, while it is exactly as Serialize writes it (so that a
+  // rewrite copies it instead of making it again): its key line, its values, one blank line.
+  std::size_t candidate = std::string::npos;  // the key whose section that is
+  std::size_t candidateBegin = 0;
+  std::size_t candidateEnd = 0;  // after its blank line, once that was read
+  std::size_t standing = 0;      // keys whose section stands for them
+  std::string canonical;         // one value as Serialize writes it
+  bool rootLineSeen = false;
+  auto offsetOf = [&](std::string_view l) {
+    return static_cast<std::size_t>(l.data() - text.data());
+  };
+  auto endsInLf = [&](std::string_view l) {
+    const std::size_t end = offsetOf(l) + l.size();
+    return end < text.size() && text[end] == '\n';
+  };
+  auto closeSection = [&] {
+    if (candidate != std::string::npos && candidateEnd != 0) {
+      out.keys_[candidate].sourceBegin_ = candidateBegin;
+      out.keys_[candidate].sourceEnd_ = candidateEnd;
+      ++standing;
+    }
+    candidate = std::string::npos;
+  };
+
   auto keep = [&](std::string_view kept) {
     if (mode == Mode::kKey) {
       RegKey& key = out.keys_[current];
       key.kept_.push_back(RegKeptLine{std::string(kept), key.values_.size()});
-      key.textValid_ = false;
+      key.Touch();
+      if (candidate == current) candidate = std::string::npos;
     } else if (lastTaken == std::string::npos) {
       out.preamble_.emplace_back(kept);
     } else {
       out.keys_[lastTaken].block_.emplace_back(kept);
+      out.keys_[lastTaken].Touch();
+      if (candidate == lastTaken) candidate = std::string::npos;
     }
+  };
+  // True when line is the key line Serialize writes for the key at place.
+  auto isKeyLineOf = [&](std::string_view l, std::size_t place) {
+    if (l.size() < rootName.size() + 2 || l.front() != '[' || l.back() != ']') return false;
+    std::string_view p = l.substr(1, l.size() - 2);
+    while (place != 0) {
+      const std::string& name = out.keys_[place].name_;
+      if (p.size() < name.size() + 1 || p.substr(p.size() - name.size()) != name ||
+          p[p.size() - name.size() - 1] != '\\') {
+        return false;
+      }
+      p.remove_suffix(name.size() + 1);
+      place = out.keys_[place].parent_;
+    }
+    return p == rootName;
   };
   // A key line that is not taken: it and the lines under it belong to no key.
   auto notTaken = [&](std::string_view kept, std::string what) {
@@ -497,7 +557,23 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
 
   while (lines.Next(line)) {
     const std::string_view body = SkipBlanks(line);
-    if (body.empty()) continue;
+    if (body.empty()) {
+      if (candidate != std::string::npos && candidateEnd == 0) {
+        if (line.empty() && endsInLf(line)) {
+          candidateEnd = offsetOf(line) + 1;
+        } else {
+          candidate = std::string::npos;
+        }
+      }
+      continue;
+    }
+    if (candidate != std::string::npos && candidateEnd != 0) {
+      if (body.front() == '[') {
+        closeSection();
+      } else {
+        candidate = std::string::npos;
+      }
+    }
     if (line.find('\0') != std::string_view::npos) {
       keep(line);
       note(lines.Number(), "a zero byte (the registry editor stops reading the file there)");
@@ -530,8 +606,8 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
         notTaken(line, "a key path with an empty first step (the registry editor cannot open it)");
         continue;
       }
-      std::string path = NormalisedPath(rest);
-      if (const char* fault = path.empty() ? nullptr : KeyPathFault(path)) {
+      NormalisedPath(rest, keyPath);
+      if (const char* fault = keyPath.empty() ? nullptr : KeyPathFault(keyPath)) {
         notTaken(line, std::string("a key path that is not valid here (") + fault + ")");
         continue;
       }
@@ -539,13 +615,26 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
         mode = Mode::kNoKey;
         keep(line);
         blockNamed = false;
-        operation(RegOperation::Kind::kDeleteKey, std::move(path), RegValue{});
+        operation(RegOperation::Kind::kDeleteKey, keyPath, RegValue{});
         continue;
       }
-      current = takeKey(path);
+      const std::size_t keysBefore = out.keys_.size();
+      current = takeKey(keyPath);
       lastTaken = current;
       mode = Mode::kKey;
-      operation(RegOperation::Kind::kCreateKey, std::move(path), RegValue{});
+      candidate = std::string::npos;
+      const bool fresh = current == 0
+                             ? !rootLineSeen && out.keys_[0].values_.empty()
+                             : out.keys_.size() > keysBefore && current == out.keys_.size() - 1;
+      if (current == 0) rootLineSeen = true;
+      if (!fresh) {
+        out.keys_[current].Touch();  // a key given again: its sections are merged
+      } else if (line.size() == body.size() && endsInLf(line) && isKeyLineOf(line, current)) {
+        candidate = current;
+        candidateBegin = offsetOf(line);
+        candidateEnd = 0;
+      }
+      operation(RegOperation::Kind::kCreateKey, keyPath, RegValue{});
       continue;
     }
 
@@ -569,6 +658,25 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
     }
     const int valueLine = lines.Number();
     ReadValueLine(line, body, lines, rep.regedit4, value);
+    if (candidate == current && value.kind == ValueLine::Kind::kValue) {
+      // Still as Serialize writes it when the value's lines are its own form (texts and dwords
+      // judged as they are read, hex data by writing it), ended by LF, and it is a new value (not
+      // one given again).
+      const std::string_view last = value.lines.back();
+      bool asWritten = value.asWritten && value.lines.size() == 1 && endsInLf(last);
+      if (!asWritten && value.value.form == RegForm::kHex && line.size() == body.size()) {
+        canonical.clear();
+        textform::AppendValueLines(canonical, value.value);
+        const std::size_t begin = offsetOf(value.lines.front());
+        asWritten = offsetOf(last) + last.size() + 1 == begin + canonical.size() &&
+                    text.compare(begin, canonical.size(), canonical) == 0;
+      }
+      if (!asWritten || out.keys_[current].IndexOf(value.value.name) != std::string::npos) {
+        candidate = std::string::npos;
+      }
+    } else if (candidate == current) {
+      candidate = std::string::npos;
+    }
     switch (value.kind) {
       case ValueLine::Kind::kValue:
         if (rep.wantOperations) {
@@ -592,6 +700,12 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
         break;
     }
   }
+  closeSection();
+  if (standing > 0) {
+    out.source_ = std::make_shared<const std::string>(text);
+    out.sourceRoot_ = std::string(rootName);
+  }
+  out.Order();  // made now, so that a hive shared by threads is only read
   return true;
 }
 

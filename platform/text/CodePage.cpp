@@ -215,6 +215,16 @@ std::string Convert(const char* to, const char* from, std::string_view input, Sk
   }
 }
 
+// True when text is the same in code page cp and in UTF-8 without converting it: ASCII in one of
+// the code pages this layer names (each holds ASCII as it is).
+bool SameAsUtf8(unsigned cp, const std::string& text) {
+  if (cp != 949 && cp != 932 && cp != 936 && cp != 950 && cp != 1252) return false;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 constexpr const char* kUtf16Native =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
@@ -320,7 +330,7 @@ std::string AnsiUpperCase(const std::string& text) { return AnsiUpperCaseEx(CP_A
 
 std::string AnsiToUtf8(const std::string& text) {
   const unsigned cp = GetACP();
-  if (cp == CP_UTF8 || text.empty()) return text;
+  if (cp == CP_UTF8 || text.empty() || SameAsUtf8(cp, text)) return text;
   bool ok = false;
   std::string out =
       Convert("UTF-8", CharsetForCodePage(cp).c_str(), text, SkipAnsi, cp, "?", nullptr, ok);
@@ -329,7 +339,7 @@ std::string AnsiToUtf8(const std::string& text) {
 
 std::string Utf8ToAnsi(const std::string& text) {
   const unsigned cp = GetACP();
-  if (cp == CP_UTF8 || text.empty()) return text;
+  if (cp == CP_UTF8 || text.empty() || SameAsUtf8(cp, text)) return text;
   bool ok = false;
   std::string out =
       Convert(CharsetForCodePage(cp).c_str(), "UTF-8", text, SkipUtf8, cp, "?", nullptr, ok);

@@ -77,7 +77,8 @@ const std::array<unsigned char, 256>& AnsiUpperTable(unsigned codePage);
 // Text of the current ANSI code page to UTF-8 and back (unchanged when the code page is UTF-8).
 // The whole text is converted, zero bytes included. Bytes that are not a valid character of the
 // source, and characters the target lacks, become "?" each; the rest converts as it is. Empty
-// when no converter for the code page can be had.
+// when no converter for the code page can be had; ASCII text in one of the code pages named above
+// is the same in both and returned as it is, without a converter.
 std::string AnsiToUtf8(const std::string& text);
 std::string Utf8ToAnsi(const std::string& text);
 
