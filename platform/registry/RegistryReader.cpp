@@ -431,7 +431,10 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
                          std::string(textform::kHeader) + "\" nor \"REGEDIT4\"");
     }
   }
-  if (eightBit && (rep.regedit4 || !IsUtf8(text))) {
+  // 8-bit text is UTF-8 when it is valid UTF-8 (also after a UTF-8 byte-order mark) and has the
+  // version 5 header; else it is text of the ANSI code page.
+  const bool utf8Mark = rep.encoding == RegEncoding::kUtf8Bom;
+  if ((eightBit && rep.regedit4) || ((eightBit || utf8Mark) && !IsUtf8(text))) {
     if (GetACP() != CP_UTF8) {
       converted = AnsiToUtf8(std::string(text));
       if (converted.empty() && !text.empty()) {
