@@ -246,6 +246,10 @@ class RegHive {
   // another one), UTF-16 text without its byte-order mark or big-endian.
   static bool Parse(std::string_view text, std::string_view rootName, RegHive& out,
                     RegParseError& error, RegReadReport* report = nullptr);
+  // The same for text the caller keeps anyway: the hive shares it instead of copying what it
+  // keeps of it.
+  static bool Parse(const std::shared_ptr<const std::string>& text, std::string_view rootName,
+                    RegHive& out, RegParseError& error, RegReadReport* report = nullptr);
 
  private:
   // Calls visit(place, depth) for every key, depth first, each level in folded order, without
@@ -256,6 +260,9 @@ class RegHive {
   std::size_t Find(std::string_view path) const;
 
   friend struct RegHiveAccess;
+  static bool Parse(std::string_view text, const std::shared_ptr<const std::string>& owner,
+                    std::string_view rootName, RegHive& out, RegParseError& error,
+                    RegReadReport* report);
   // EnsureKey below the key at place, for a path relative to it.
   std::size_t EnsureBelow(std::size_t place, std::string_view path);
   void SetValueAt(std::size_t place, RegValue value);

@@ -384,6 +384,17 @@ void NormalisedPath(std::string_view path, std::string& out) {
 
 bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& out,
                     RegParseError& error, RegReadReport* report) {
+  return Parse(text, nullptr, rootName, out, error, report);
+}
+
+bool RegHive::Parse(const std::shared_ptr<const std::string>& text, std::string_view rootName,
+                    RegHive& out, RegParseError& error, RegReadReport* report) {
+  return Parse(std::string_view(*text), text, rootName, out, error, report);
+}
+
+bool RegHive::Parse(std::string_view text, const std::shared_ptr<const std::string>& owner,
+                    std::string_view rootName, RegHive& out, RegParseError& error,
+                    RegReadReport* report) {
   out = RegHive();
   RegReadReport ignored;
   RegReadReport& rep = report != nullptr ? *report : ignored;
@@ -448,6 +459,11 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
   Lines lines(text);
   std::string_view line;
   lines.Next(line);  // the header
+  // Whether the text read is the owner's own (then the hive keeps the owner, not a copy), and
+  // where in it.
+  const bool shared = owner != nullptr && text.data() >= owner->data() &&
+                      text.data() + text.size() <= owner->data() + owner->size();
+  const std::size_t base = shared ? static_cast<std::size_t>(text.data() - owner->data()) : 0;
 
   enum class Mode { kKey, kNoKey };
   Mode mode = Mode::kNoKey;
@@ -486,8 +502,8 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
   };
   auto closeSection = [&] {
     if (candidate != std::string::npos && candidateEnd != 0) {
-      out.keys_[candidate].sourceBegin_ = candidateBegin;
-      out.keys_[candidate].sourceEnd_ = candidateEnd;
+      out.keys_[candidate].sourceBegin_ = base + candidateBegin;
+      out.keys_[candidate].sourceEnd_ = base + candidateEnd;
       ++standing;
     }
     candidate = std::string::npos;
@@ -705,7 +721,7 @@ bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& o
   }
   closeSection();
   if (standing > 0) {
-    out.source_ = std::make_shared<const std::string>(text);
+    out.source_ = shared ? owner : std::make_shared<const std::string>(text);
     out.sourceRoot_ = std::string(rootName);
   }
   out.Order();  // made now, so that a hive shared by threads is only read

@@ -191,7 +191,8 @@ constexpr std::size_t kNamedLines = 20;
 // Parses the bytes of a store file; says once, for this load, which lines are kept as they
 // stand and in which encoding the file was read when it is not the store's own. False (with a
 // diagnostic) when the file cannot be read at all.
-bool ParseStoreFile(const std::string& file, std::string_view bytes, RegRoot root, RegHive& hive) {
+bool ParseStoreFile(const std::string& file, const std::shared_ptr<const std::string>& bytes,
+                    RegRoot root, RegHive& hive) {
   RegParseError error;
   RegReadReport report;
   if (!RegHive::Parse(bytes, RootName(root), hive, error, &report)) {
@@ -312,10 +313,10 @@ bool CurrentHive(const RegStorePaths& paths, RegRoot root, const kwfs::FileStatu
     return true;
   }
   auto parsed = std::make_shared<RegHive>();
-  if (!ParseStoreFile(paths.file, bytes, root, *parsed)) return false;
+  auto shared = std::make_shared<const std::string>(std::move(bytes));
+  if (!ParseStoreFile(paths.file, shared, root, *parsed)) return false;
   hive = parsed;
-  take(KeptContent{std::make_shared<const std::string>(std::move(bytes)), std::move(parsed), read,
-                   trusted});
+  take(KeptContent{std::move(shared), std::move(parsed), read, trusted});
   return true;
 }
 
