@@ -80,17 +80,20 @@ RegValue RegValue::Hex(std::string name, std::uint32_t type, std::string bytes) 
 }
 
 std::size_t RegKey::IndexOf(std::string_view name) const {
-  if (values_.size() <= kIndexFrom) {
+  if (byName_.empty()) {
     for (std::size_t i = 0; i < values_.size(); ++i) {
       if (SameFolded(values_[i].name, name)) return i;
     }
     return std::string::npos;
   }
-  if (byName_.empty()) {
-    for (std::size_t i = 0; i < values_.size(); ++i) byName_.emplace(FoldName(values_[i].name), i);
-  }
   auto it = byName_.find(FoldName(name));
   return it == byName_.end() ? std::string::npos : it->second;
+}
+
+void RegKey::IndexValues() {
+  byName_.clear();
+  if (values_.size() <= kIndexFrom) return;
+  for (std::size_t i = 0; i < values_.size(); ++i) byName_.emplace(FoldName(values_[i].name), i);
 }
 
 const RegValue* RegKey::Find(std::string_view name) const {
@@ -233,9 +236,13 @@ void RegHive::SetValueAt(std::size_t place, RegValue value) {
     old.data = std::move(value.data);
     return;
   }
-  if (!key.byName_.empty()) key.byName_.emplace(FoldName(value.name), key.values_.size());
   if (key.values_.capacity() == 0) key.values_.reserve(4);
   key.values_.push_back(std::move(value));
+  if (!key.byName_.empty()) {
+    key.byName_.emplace(FoldName(key.values_.back().name), key.values_.size() - 1);
+  } else if (key.values_.size() > kIndexFrom) {
+    key.IndexValues();
+  }
 }
 
 bool RegHive::DeleteValue(std::string_view path, std::string_view name) {
@@ -246,7 +253,7 @@ bool RegHive::DeleteValue(std::string_view path, std::string_view name) {
   if (where == std::string::npos) return false;
   key.Touch();
   key.values_.erase(key.values_.begin() + static_cast<std::ptrdiff_t>(where));
-  key.byName_.clear();  // made again when it is needed
+  key.IndexValues();
   for (RegKeptLine& line : key.kept_) {
     if (line.after > where) --line.after;
   }

@@ -114,14 +114,15 @@ class RegKey {
   friend class RegHive;
   friend struct RegHiveAccess;
   std::size_t IndexOf(std::string_view name) const;  // place in values_, or npos
+  void IndexValues();  // makes byName_ again (left empty for a small key)
 
   std::string name_;
   std::size_t parent_ = 0;                       // place in the hive (the root: its own)
   std::map<std::string, std::size_t> children_;  // folded name -> place in the hive
   std::vector<RegValue> values_;
-  // Folded name -> place in values_, made once the key has many values (small keys are searched
+  // Folded name -> place in values_, kept once the key has many values (small keys are searched
   // one by one).
-  mutable std::unordered_map<std::string, std::size_t> byName_;
+  std::unordered_map<std::string, std::size_t> byName_;
   std::vector<RegKeptLine> kept_;
   std::vector<std::string> block_;
   // Marks the key changed: its text is made again, and its section of the parsed file no longer

@@ -128,6 +128,27 @@ TEST(HiveTest, ValuesMatchWithoutCaseAndKeepNameAndPlace) {
   EXPECT_EQ(key->Find("COUNT")->name, "Count");
 }
 
+TEST(HiveTest, KeysWithManyValuesFindThemThroughAddsAndDeletions) {
+  RegHive hive;
+  for (int i = 0; i < 20; ++i) hive.SetValue("K", RegValue::Dword("Value" + std::to_string(i), i));
+  hive.SetValue("K", RegValue::Dword("VALUE3", 33));  // replaces Value3 in its place
+  for (int i = 0; i < 20; i += 2) EXPECT_TRUE(hive.DeleteValue("K", "value" + std::to_string(i)));
+  const kwreg::RegKey* key = hive.FindKey("K");
+  ASSERT_NE(key, nullptr);
+  ASSERT_EQ(key->Values().size(), 10u);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    const RegValue* v = key->Find("VALUE" + std::to_string(i));
+    if (i % 2 == 0) {
+      EXPECT_EQ(v, nullptr);
+    } else {
+      ASSERT_NE(v, nullptr);
+      EXPECT_EQ(*v, RegValue::Dword("Value" + std::to_string(i), i == 3 ? 33 : i));
+      EXPECT_EQ(key->Values()[static_cast<std::size_t>(i / 2)].name, v->name);  // order kept
+    }
+  }
+}
+
 TEST(HiveTest, WritesTheRegistryEditorForm) {
   RegHive hive;
   hive.SetValue("SOFTWARE\\Kw", RegValue::Text("", "default"));
