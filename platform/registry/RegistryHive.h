@@ -229,8 +229,10 @@ class RegHive {
   std::vector<const RegKey*> Keys() const;
 
   // The text form with rootName ("HKEY_CURRENT_USER") before every path. Every key is written,
-  // empty ones and the root key included. Each key's text is kept for the next call until the
-  // key changes (so this is not const, and one hive is not serialized by two threads at once).
+  // empty ones and the root key included, with the lines it keeps. A key whose section of the
+  // parsed text is exactly this form (and has not changed since) is copied from there; each other
+  // key's text is kept for the next call until the key changes. So this is not const, and one
+  // hive is not serialized by two threads at once. Linear in the size of what it writes.
   std::string Serialize(std::string_view rootName);
 
   // Reads a file of one root (rootName, compared without case) into out: what the registry
