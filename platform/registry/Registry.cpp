@@ -41,7 +41,7 @@ struct RegistryState {
   std::vector<RegChange> pending;  // gathered since the last commit, in the order made
   bool valuesPending = false;      // pending holds a value written or deleted
   bool storeChecked = false;       // this batch found the file sound and its folder writable
-  RegStoreView view;               // what this batch has read of the store
+  RegStoreView storeView;          // what this batch has read of the store
 };
 
 }  // namespace kwreg
@@ -51,7 +51,7 @@ namespace {
 // The root's content for this batch: the store is read and parsed at most once while its file
 // is unchanged.
 std::shared_ptr<const RegHive> Load(kwreg::RegistryState& s, RegRoot root) {
-  return kwreg::LoadHive(root, s.view);
+  return kwreg::LoadHive(root, s.storeView);
 }
 
 std::optional<RegRoot> RootOf(HKEY key) {
@@ -201,7 +201,7 @@ void CommitGathered(kwreg::RegistryState& s) {
   s.pending.clear();
   s.valuesPending = false;
   std::optional<RegRoot> root = RootOf(s.root);
-  if (!root || !kwreg::CommitChanges(*root, batch, s.view)) {
+  if (!root || !kwreg::CommitChanges(*root, batch, s.storeView)) {
     throw ERegistryException(FailureMessage(batch));
   }
 }

@@ -47,19 +47,11 @@ bool ExportRegFile(const RegHive& hive, std::string_view rootName, std::string_v
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  const int count = static_cast<int>(crlf.size());
-  const int units = MultiByteToWideChar(CP_UTF8, 0, crlf.data(), count, nullptr, 0);
-  if (units <= 0) return false;
-  std::u16string wide(static_cast<std::size_t>(units), u'\0');
-  if (MultiByteToWideChar(CP_UTF8, 0, crlf.data(), count, wide.data(), units) != units) {
-    return false;
-  }
-  out.reserve(2 + wide.size() * 2);
+  const std::string wide = textform::Utf16LeBytes(crlf, CP_UTF8);
+  if (wide.empty()) return false;
+  out.reserve(2 + wide.size());
   out += "\xFF\xFE";
-  for (char16_t unit : wide) {
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
-  }
+  out += wide;
   return true;
 }
 

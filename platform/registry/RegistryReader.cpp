@@ -102,40 +102,6 @@ bool IsUtf8(std::string_view s) {
   return true;
 }
 
-// UTF-16LE bytes as UTF-8 (an odd last byte is dropped); false when they cannot be converted.
-bool Utf16LeToUtf8(std::string_view bytes, std::string& out) {
-  std::u16string wide(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  }
-  out.clear();
-  if (wide.empty()) return true;
-  const int units = static_cast<int>(wide.size());
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return false;
-  out.resize(static_cast<std::size_t>(size));
-  return WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), size, nullptr, nullptr) ==
-         size;
-}
-
-// Text of the ANSI code page as UTF-16LE bytes (the data of a string value in a REGEDIT4 file).
-std::string AnsiToUtf16LeBytes(std::string_view text) {
-  if (text.empty()) return std::string();
-  const int count = static_cast<int>(text.size());
-  const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0);
-  if (units <= 0) return std::string();
-  std::u16string wide(static_cast<std::size_t>(units), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), count, wide.data(), units);
-  std::string out(wide.size() * 2, '\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    out[2 * i] = static_cast<char>(wide[i] & 0xFF);
-    out[2 * i + 1] = static_cast<char>(wide[i] >> 8);
-  }
-  return out;
-}
-
 // The lines of a text, ended by LF, CR LF or a lone CR (as the registry editor ends them), with
 // room to give one line back.
 class Lines {
@@ -357,7 +323,7 @@ void ReadValueLine(std::string_view first, std::string_view line, Lines& lines, 
     out.lines.push_back(next);
   }
   if (regedit4 && (type == kRegSz || type == kRegExpandSz || type == kRegMultiSz)) {
-    data = AnsiToUtf16LeBytes(data);  // REGEDIT4 holds these in the ANSI code page
+    data = textform::Utf16LeBytes(data, CP_ACP);  // REGEDIT4 holds these in the ANSI code page
   }
   out.value.type = type;
   out.value.form = RegForm::kHex;
@@ -412,7 +378,7 @@ bool RegHive::Parse(std::string_view text, const std::shared_ptr<const std::stri
   std::string converted;
   bool eightBit = false;
   if (text.substr(0, 2) == "\xFF\xFE") {
-    if (!Utf16LeToUtf8(text.substr(2), converted))
+    if (!textform::Utf8FromUtf16Le(text.substr(2), converted))
       return fail(1, "UTF-16 text that cannot be read");
     text = converted;
     rep.encoding = RegEncoding::kUtf16Le;

@@ -18,6 +18,7 @@
 #include "RegistryTestSupport.h"
 #include "platform/registry/RegistryExport.h"
 #include "platform/registry/RegistryHive.h"
+#include "platform/registry/RegistryTextForm.h"
 #include "platform/text/CodePage.h"
 #include "tests/support/TempFolder.h"
 
@@ -43,17 +44,7 @@ bool HaveTool(const std::string& name) {
 }
 
 std::string Utf16LeBytes(const std::string& utf8) {
-  std::string out;
-  if (utf8.empty()) return out;
-  const int count = static_cast<int>(utf8.size());
-  const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), count, nullptr, 0);
-  std::u16string wide(static_cast<std::size_t>(units), u'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), count, wide.data(), units);
-  for (char16_t unit : wide) {
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
-  }
-  return out;
+  return kwreg::textform::Utf16LeBytes(utf8, CP_UTF8);
 }
 
 // A value as the registry holds it: type and bytes (a text as UTF-16LE with its terminator, a
