@@ -115,15 +115,21 @@ class Lines {
     }
     if (pos_ >= text_.size()) return false;
     const char* start = text_.data() + pos_;
-    const std::size_t left = text_.size() - pos_;
-    const void* lf = std::memchr(start, '\n', left);
-    std::size_t end =
-        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : left;
+    // The next LF is looked for again only once the lines have passed it, so that a text of CR
+    // line ends is not searched to its end for every line.
+    if (lf_ == kUnknown || lf_ < pos_) {
+      const void* found = std::memchr(start, '\n', text_.size() - pos_);
+      lf_ = found != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
+                : text_.size();
+    }
+    const bool haveLf = lf_ < text_.size();
+    std::size_t end = lf_ - pos_;
     const void* cr = std::memchr(start, '\r', end);
     std::size_t next = end + 1;
     if (cr != nullptr) {
       const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-      next = at + 1 == end && lf != nullptr ? end + 1 : at + 1;
+      next = at + 1 == end && haveLf ? end + 1 : at + 1;
       end = at;
     }
     line = std::string_view(start, end);
@@ -137,8 +143,10 @@ class Lines {
   int Number() const { return number_; }
 
  private:
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t lf_ = kUnknown;  // where the next LF is (the text's size: none)
   int number_ = 0;
   std::string_view last_;
   bool pushedBack_ = false;
