@@ -308,6 +308,43 @@ TEST(HiveTest, KeysAtTheBoundsAreKeptWithTheirParents) {
   EXPECT_EQ(kwreg::KeyPathFault(std::string(255, 'n')), nullptr);
 }
 
+TEST(HiveTest, DeleteKeyRemovesTheSubtreeAndHandsItsKeptLinesToTheParent) {
+  RegHive hive = ParseUserHive(
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\A]\n"
+      "\"a\"=\"1\"\n"
+      "[HKEY_CURRENT_USER\\A\\B]\n"
+      "; kept in B\n"
+      "\"b\"=\"2\"\n"
+      "[HKEY_CURRENT_USER\\A\\B\\C]\n"
+      "\"bad\"=\"x\n"
+      "[HKEY_LOCAL_MACHINE\\Other]\n"
+      "[HKEY_CURRENT_USER\\D]\n");
+  ASSERT_EQ(hive.KeyCount(), 5u);
+  EXPECT_FALSE(hive.DeleteKey("A\\Missing"));
+  EXPECT_TRUE(hive.DeleteKey("a\\b"));
+  EXPECT_EQ(hive.KeyCount(), 3u);  // the root, A and D
+  EXPECT_EQ(hive.FindKey("A\\B"), nullptr);
+  EXPECT_EQ(hive.FindKey("A\\B\\C"), nullptr);
+  const kwreg::RegKey* a = hive.FindKey("A");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->KeptLines().size(), 2u);  // B's comment and C's bad line, after A's values
+  EXPECT_EQ(a->KeptLines()[0], (kwreg::RegKeptLine{"; kept in B", 1}));
+  EXPECT_EQ(a->KeptLines()[1], (kwreg::RegKeptLine{"\"bad\"=\"x", 1}));
+  EXPECT_EQ(a->KeptBlock(), std::vector<std::string>{"[HKEY_LOCAL_MACHINE\\Other]"});
+  // A rewrite keeps them, and A's value.
+  RegHive back = ParseUserHive(hive.Serialize(kRoot));
+  EXPECT_EQ(back.KeyCount(), 3u);
+  EXPECT_EQ(ValueIn(back, "A", "a"), RegValue::Text("a", "1"));
+  EXPECT_EQ(back.FindKey("A")->KeptLines(), a->KeptLines());
+  // The root stays, without values or subkeys; what they kept comes up to it.
+  EXPECT_TRUE(hive.DeleteKey(""));
+  EXPECT_EQ(hive.KeyCount(), 1u);
+  EXPECT_EQ(hive.Root().KeptLines().size(), 2u);
+  EXPECT_EQ(hive.Root().KeptBlock().size(), 1u);
+  EXPECT_EQ(ParseUserHive(hive.Serialize(kRoot)).KeyCount(), 1u);
+}
+
 TEST(HiveTest, ExportsTheEditorsFormOfAKeyAndTheKeysBelowIt) {
   RegHive hive = ParseUserHive(
       "Windows Registry Editor Version 5.00\n\n"
