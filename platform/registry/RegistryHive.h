@@ -34,6 +34,8 @@
 //
 // Errors: Parse reports a file it cannot read at all with the line and leaves the output hive
 // unspecified; nothing here raises except std::bad_alloc.
+// Thread safety: a hive is thread-compatible. Its const members may be called from several
+// threads at once while no thread changes it (Serialize too changes it: it keeps texts).
 #pragma once
 
 #include <cstddef>
@@ -101,7 +103,7 @@ class RegKey {
   const std::vector<RegValue>& Values() const { return values_; }
   // The value whose name matches without regard to case, or null.
   const RegValue* Find(std::string_view name) const;
-  // The key's children, in folded order (the order Serialize writes them in).
+  // How many subkeys the key has.
   std::size_t ChildCount() const { return children_.size(); }
   // Lines kept among the key's values, in file order (RegKeptLine::after says where).
   const std::vector<RegKeptLine>& KeptLines() const { return kept_; }
@@ -112,7 +114,6 @@ class RegKey {
 
  private:
   friend class RegHive;
-  friend struct RegHiveAccess;
   std::size_t IndexOf(std::string_view name) const;  // place in values_, or npos
   void IndexValues();  // makes byName_ again (left empty for a small key)
 
@@ -262,7 +263,6 @@ class RegHive {
   // The place of the key at path, or npos.
   std::size_t Find(std::string_view path) const;
 
-  friend struct RegHiveAccess;
   static bool Parse(std::string_view text, const std::shared_ptr<const std::string>& owner,
                     std::string_view rootName, RegHive& out, RegParseError& error,
                     RegReadReport* report);
