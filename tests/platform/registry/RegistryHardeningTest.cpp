@@ -27,6 +27,7 @@
 
 namespace {
 
+using kwregtest::Diagnostics;
 using kwregtest::ReadFileBytes;
 using kwregtest::StartChild;
 using kwregtest::TempStore;
@@ -36,18 +37,6 @@ using kwregtest::WriteOne;
 
 constexpr uid_t kOtherUser = 65534;
 const std::string kHeader = "Windows Registry Editor Version 5.00\n\n";
-
-// Collects the diagnostic lines for the life of a scope.
-class Diagnostics {
- public:
-  Diagnostics() : handler_([this](std::string_view line) { lines_ += std::string(line) + "\n"; }) {}
-  const std::string& Text() const { return lines_; }
-  bool Has(const std::string& part) const { return lines_.find(part) != std::string::npos; }
-
- private:
-  std::string lines_;
-  kwbase::ScopedDiagnosticHandler handler_;
-};
 
 bool ExitedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 

@@ -19,6 +19,7 @@ using kwreg::RegHive;
 using kwreg::RegParseError;
 using kwreg::RegReadReport;
 using kwreg::RegValue;
+using kwregtest::Diagnostics;
 using kwregtest::ReadFileBytes;
 using kwregtest::TempStore;
 using kwregtest::WriteFileBytes;
@@ -494,24 +495,6 @@ class ReaderStoreTest : public ::testing::Test {
   void SetUp() override { SetACP(65001); }
   void TearDown() override { SetACP(0); }
   TempStore store_;
-};
-
-// Collects the diagnostic lines for the life of a scope.
-class Diagnostics {
- public:
-  Diagnostics() : handler_([this](std::string_view line) { lines_ += std::string(line) + "\n"; }) {}
-  const std::string& Text() const { return lines_; }
-  int Count(const std::string& part) const {
-    int n = 0;
-    for (std::size_t at = lines_.find(part); at != std::string::npos;
-         at = lines_.find(part, at + 1))
-      ++n;
-    return n;
-  }
-
- private:
-  std::string lines_;
-  kwbase::ScopedDiagnosticHandler handler_;
 };
 
 TEST_F(ReaderStoreTest, LinesTheReaderSkipsNeverBlockTheStoreAndSurviveEveryRewrite) {
