@@ -30,4 +30,21 @@ bench:
 	cmake --build build/bench -j $(JOBS)
 
 clean:
-	rm -rf build
+	rm -rf build $(WINDOWS_DIR)
+
+# Windows (mingw-w64, tests under Wine): `make windows` builds every Windows target into
+# build-windows/, `make test-windows` builds them and runs their suites under Wine.
+# The windows preset's folder.
+WINDOWS_DIR := build-windows
+
+.PHONY: windows test-windows
+
+windows:
+	scripts/install-deps windows
+	scripts/windows-locale
+	JOBS=$(JOBS) scripts/windows-gtest $(WINDOWS_DIR)
+	cmake --preset windows $(WINDOWS_CMAKE_FLAGS)
+	cmake --build --preset windows -j $(JOBS)
+
+test-windows: windows
+	JOBS=$(JOBS) scripts/wine-test $(WINDOWS_DIR)

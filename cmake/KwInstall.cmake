@@ -6,9 +6,14 @@
 # (kw::platform_base, kw::platform_text, ...) with it.
 include(CMakePackageConfigHelpers)
 
-set(KW_INSTALLED_LIBRARIES
-  kw_platform_base kw_platform_text kw_platform_files kw_platform_registry kw_platform_shell
-  kw_ui kw_platform kw_kwlib)
+# The libraries this build has (a service without a back end for the target system is left out).
+set(KW_INSTALLED_LIBRARIES "")
+foreach(target kw_platform_base kw_platform_text kw_platform_files kw_platform_registry
+               kw_platform_shell kw_platform kw_kwlib)
+  if(TARGET ${target})
+    list(APPEND KW_INSTALLED_LIBRARIES ${target})
+  endif()
+endforeach()
 foreach(target IN LISTS KW_INSTALLED_LIBRARIES)
   string(REGEX REPLACE "^kw_" "" exported "${target}")
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${exported})

@@ -13,13 +13,10 @@
 #include "kwlib/text/FileNameText.h"
 #include "kwlib/text/Ranges.h"
 #include "kwlib/text/Replace.h"
+#include "platform/base/Ascii.h"
 #include "platform/text/CodePage.h"
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
+using kwbase::IsBlank;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -14,19 +14,33 @@ namespace {
 constexpr std::int32_t kSpare = 10;             // bytes behind the usable capacity
 constexpr std::int32_t kDefaultReserve = 1024;  // what a reservation of 0 bytes becomes
 
-char* allocateWithNew(std::size_t bytes) { return new (std::nothrow) char[bytes]; }
+TKwBufAllocator& SystemAllocator() {
+  static TKwBufAllocator system;
+  return system;
+}
+
+// Every block comes from the allocator in use; null means no block.
+char* allocBlock(std::size_t bytes) { return TKwBufAllocator::TheSeam().Current().Allocate(bytes); }
+
+// Whether a length of n bytes fits the 32-bit length and capacity.
+bool holdable(std::size_t n) {
+  return n <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+}
 
 // The text's length as a count, or -1 when it does not fit one.
 std::int32_t textCount(const char* text) {
   const std::size_t n = std::strlen(text);
-  return n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
-             ? -1
-             : static_cast<std::int32_t>(n);
+  return holdable(n) ? static_cast<std::int32_t>(n) : -1;
 }
 
 }  // namespace
 
-TKwBuf::AllocFn TKwBuf::allocBlock = &allocateWithNew;
+char* TKwBufAllocator::Allocate(std::size_t bytes) { return new (std::nothrow) char[bytes]; }
+
+kwbase::Seam<TKwBufAllocator>& TKwBufAllocator::TheSeam() {
+  static kwbase::Seam<TKwBufAllocator> seam(&SystemAllocator);
+  return seam;
+}
 
 TKwBuf::TKwBuf() { Init(); }
 
@@ -115,7 +129,11 @@ void TKwBuf::Set(const char* text, int count) {
     count = 0;
   } else if (count < 0) {
     count = textCount(text);
-    if (count < 0) return;  // a text of 2 GiB or more cannot be held
+    if (count < 0) {
+      // A text of 2 GiB or more cannot be held: the same outcome as a block that cannot be had.
+      Free();
+      return;
+    }
   }
 
   // Bytes to copy: up to count, stopping at the text's first zero byte. A text inside the
@@ -154,7 +172,10 @@ void TKwBuf::Set(const char* text, int count) {
 }
 
 void TKwBuf::Set(const std::string& text) {
-  if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return;
+  if (!holdable(text.size())) {
+    Free();  // as Set(text, -1) does with a text too long to hold
+    return;
+  }
   Set(text.c_str(), static_cast<int>(text.size()));
 }
 
@@ -190,6 +211,6 @@ void TKwBuf::Append(const char* text, int count) {
 }
 
 void TKwBuf::Append(const std::string& text) {
-  if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return;
+  if (!holdable(text.size())) return;
   Append(text.data(), static_cast<int>(text.size()));
 }

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "kwlib/sys/Shell.h"
+#include "platform/base/HostWindow.h"
 #include "platform/shell/Process.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/WindowHandle.h"
 
 std::string QuoteArgument(const std::string& argument) {
   std::string quoted = "\"";
@@ -28,8 +27,20 @@ std::string QuoteArgument(const std::string& argument) {
   return quoted;
 }
 
+namespace {
+
+bool HasZeroByte(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+}  // namespace
+
 std::string ShellExecCommandLine(const std::string& program, const std::string& first,
                                  const std::string& second) {
+  // A double quote would end the program's name early and let the rest of it pass as arguments;
+  // a zero byte would end the line there. No line carries either: the call is refused.
+  if (program.find('"') != std::string::npos || HasZeroByte(program) || HasZeroByte(first) ||
+      HasZeroByte(second)) {
+    return {};
+  }
   std::string arguments;
   if (!first.empty()) arguments = QuoteArgument(first);
   if (!second.empty()) {
@@ -51,21 +62,16 @@ std::string ShellExecCommandLine(const std::string& program, const std::string& 
 bool ShellExecWait(void* window, std::string program, std::string first, std::string second,
                    std::int32_t show) {
   const std::string line = ShellExecCommandLine(program, first, second);
-  STARTUPINFOA start{};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESHOWWINDOW;
-  start.wShowWindow = static_cast<WORD>(static_cast<std::uint32_t>(show) & 0xFFFF);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, false, 0, nullptr, nullptr, &start,
-                      &info)) {
-    return true;
-  }
-  TProcessHandle process(info.hProcess);  // closed on every way out
+  if (line.empty()) return false;  // refused: nothing is started
+  // Closed on every way out; null when no process could be made.
+  TProcessHandle process(kwshell::StartCommandLine(
+      line, static_cast<WORD>(static_cast<std::uint32_t>(show) & 0xFFFF)));
+  if (process.Get() == nullptr) return true;
   auto* handle = static_cast<HWND>(window);
   bool ended = false;
   do {
     WaitForSingleObject(process.Get(), 5);
-    Application->ProcessMessages();
+    kwbase::HostWindow::TheSeam().Current().ProcessMessages();
     // The end is told by the wait, never by the exit code: a program may end with any code.
     ended = WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT;
     UpdateWindow(handle);

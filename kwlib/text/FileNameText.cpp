@@ -10,6 +10,7 @@
 #include "kwlib/text/Ranges.h"
 #include "kwlib/text/Replace.h"
 #include "kwlib/text/Search.h"
+#include "kwlib/text/WholeBuffer.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -67,13 +68,11 @@ void RewriteOneByteCharacters(TKwBuf& buffer) {
 }  // namespace
 
 std::string GetFileName(const std::string& text) {
-  TKwBuf buffer(text);
-  if (buffer.data == nullptr) return {};
+  TKwBuf buffer = WholeTextBuffer(text);
   szStr_Replace_Range(&buffer, "<", ">", "");
   for (const Rewrite& entity : kEntities) {
     szStr_Replace(&buffer, entity.search, entity.replacement, 1);
   }
-  if (buffer.data == nullptr) return {};
   RewriteOneByteCharacters(buffer);
   char* start = StrBeg(buffer.data);
   StrCut(start);

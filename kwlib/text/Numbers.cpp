@@ -6,13 +6,11 @@
 #include <memory>
 
 #include "kwlib/Kwhash.h"
+#include "platform/base/Ascii.h"
+#include "platform/text/ByteSearch.h"
 #include "platform/text/CodePage.h"
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
+using kwbase::IsDigit;
 
 std::string GetStrNum(const std::string& text) {
   std::string out;
@@ -68,8 +66,7 @@ char* MemPtr(const char* block, int blockLength, const char* pattern, int patter
       blockLength < 0 ? std::strlen(block) : static_cast<std::size_t>(blockLength);
   const std::size_t m =
       patternLength < 0 ? std::strlen(pattern) : static_cast<std::size_t>(patternLength);
-  if (m > size) return nullptr;
-  return static_cast<char*>(memmem(block, size, pattern, m));
+  return const_cast<char*>(kwtext::FindBytes(block, size, pattern, m));
 }
 
 int ConvUniCode(char* output, const char* input, int count) {

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Ascii.h"
+#include "platform/text/ByteSearch.h"
 #include "platform/text/CodePage.h"
 
 namespace {
@@ -131,10 +133,9 @@ class Walk {
     for (auto it = s.spans.rbegin(); it != s.spans.rend(); ++it) {
       const std::size_t size = it->end - it->begin;
       offset -= size;
-      const void* hit = memrchr(text_.data() + it->begin, begin_, size);
+      const char* hit = kwtext::FindLastByte(text_.data() + it->begin, size, begin_);
       if (hit != nullptr) {
-        return offset +
-               static_cast<std::size_t>(static_cast<const char*>(hit) - (text_.data() + it->begin));
+        return offset + static_cast<std::size_t>(hit - (text_.data() + it->begin));
       }
     }
     return std::string_view::npos;
@@ -307,7 +308,7 @@ bool CanRemoveRangesInOneWalk(char beginMarker, char endMarker, unsigned codePag
   const std::array<unsigned char, 256>& up = AnsiUpperTable(codePage);
   for (const char marker : {beginMarker, endMarker}) {
     const auto m = static_cast<unsigned char>(marker);
-    if (lead[m] || ((m | 0x20) >= 'a' && (m | 0x20) <= 'z')) return false;
+    if (lead[m] || kwbase::IsLetter(marker)) return false;
     if (ignoreCase) {
       for (unsigned b = 0; b < 256; ++b) {
         if ((up[b] == m) != (b == m)) return false;

@@ -12,6 +12,7 @@
 #include "kwlib/text/RangeRemoval.h"
 #include "kwlib/text/Replace.h"
 #include "kwlib/text/Search.h"
+#include "kwlib/text/WholeBuffer.h"
 #include "platform/base/Exception.h"
 #include "platform/text/CodePage.h"
 
@@ -22,6 +23,11 @@ constexpr std::size_t kMaxBufferContent = 81920000;
 // The marker search of the text routines: exact, or strstri over the marker's own length.
 const char* FindMarker(const char* text, const char* marker) {
   return bIgnoreCase ? strstri(text, marker, 0, -1) : std::strstr(text, marker);
+}
+
+RangeMarkerSearch& SystemMarkerSearch() {
+  static RangeMarkerSearch system;
+  return system;
 }
 
 // The one fault log: "test.log" in the current folder, emptied and holding the message.
@@ -48,10 +54,11 @@ RangeCopy FindBufferRange(const TKwBuf* buffer, const char* beginMarker, const c
   }
   if (strnlen(buffer->data, kMaxBufferContent + 1) > kMaxBufferContent) return none;
   try {
+    RangeMarkerSearch& search = RangeMarkerSearch::TheSeam().Current();
     const char* content = buffer->data;
-    const char* begin = RangeMarkerSearch()(content, beginMarker);
+    const char* begin = search.Find(content, beginMarker);
     if (begin == nullptr) return none;
-    const char* end = RangeMarkerSearch()(begin + std::strlen(beginMarker), endMarker);
+    const char* end = search.Find(begin + std::strlen(beginMarker), endMarker);
     if (end == nullptr) return none;
     const auto length = static_cast<std::size_t>(end - begin) + std::strlen(endMarker);
     if (length > kMaxBufferContent) return none;  // cannot happen: the range lies in the content
@@ -92,13 +99,13 @@ class PassGuard {
 
 }  // namespace
 
-const char* DefaultRangeMarkerSearch(const char* text, const char* marker) {
+const char* RangeMarkerSearch::Find(const char* text, const char* marker) {
   return FindMarker(text, marker);
 }
 
-RangeMarkerSearchFn& RangeMarkerSearch() {
-  static RangeMarkerSearchFn search = DefaultRangeMarkerSearch;
-  return search;
+kwbase::Seam<RangeMarkerSearch>& RangeMarkerSearch::TheSeam() {
+  static kwbase::Seam<RangeMarkerSearch> seam(&SystemMarkerSearch);
+  return seam;
 }
 
 std::string GetStr_Range(const std::string& text, const std::string& beginMarker,
@@ -139,7 +146,7 @@ bool szGetStr_Range(TKwBuf* destination, TKwBuf* source, const char* beginMarker
   if (destination == nullptr) return false;
   const RangeCopy range = FindBufferRange(source, beginMarker, endMarker);
   if (range.bytes == nullptr) return false;
-  destination->Set(range.bytes.get(), static_cast<int>(range.length));
+  SetWholeText(*destination, std::string_view(range.bytes.get(), range.length));
   return true;
 }
 
@@ -174,13 +181,13 @@ void szStr_Replace_Range(TKwBuf* buffer, const char* beginMarker, const char* en
   // Deleting one-byte ranges: the passes in one walk, unless the marker search is replaced.
   if (*replacement == '\0' && beginMarker != nullptr && endMarker != nullptr &&
       std::strlen(beginMarker) == 1 && std::strlen(endMarker) == 1 &&
-      RangeMarkerSearch() == DefaultRangeMarkerSearch &&
+      &RangeMarkerSearch::TheSeam().Current() == &RangeMarkerSearch::TheSeam().System() &&
       CanRemoveRangesInOneWalk(beginMarker[0], endMarker[0], GetACP(), bIgnoreCase)) {
     const std::size_t size = strnlen(buffer->data, kMaxBufferContent + 1);
     if (size > kMaxBufferContent) return;
     RangeRemoval walk = RemoveRangesInOneWalk(std::string_view(buffer->data, size), beginMarker[0],
                                               endMarker[0], GetACP(), bIgnoreCase);
-    if (walk.removed) buffer->Set(walk.text);
+    if (walk.removed) SetWholeText(*buffer, walk.text);
     if (walk.complete) return;
   }
   PassGuard guard(std::strlen(replacement));

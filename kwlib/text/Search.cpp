@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "kwlib/text/AsciiFold.h"
+#include "platform/base/Ascii.h"
+#include "platform/text/ByteSearch.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+using kwbase::IsBlank;
 
 bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
@@ -23,8 +25,8 @@ long TagEnd(const char* s, long size, long i, long lastGt) {
 }
 
 long LastGreater(const char* s, long size) {
-  const void* p = memrchr(s, '>', static_cast<std::size_t>(size));
-  return p != nullptr ? static_cast<long>(static_cast<const char*>(p) - s) : -1;
+  const char* p = kwtext::FindLastByte(s, static_cast<std::size_t>(size), '>');
+  return p != nullptr ? static_cast<long>(p - s) : -1;
 }
 
 }  // namespace

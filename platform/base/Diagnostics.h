@@ -2,8 +2,9 @@
 // but that is no result (a store file that cannot be parsed, a lock that stays taken). Standard
 // error by default; a host program installs its own handler to capture, show or silence them.
 //
-//   kwbase::ScopedDiagnosticHandler capture([&](std::string_view line) { seen.emplace_back(line);
-//   }); kwbase::Diagnose("kwreg: /home/kim/x.reg:3: missing '='");
+//   kwbase::ScopedDiagnosticHandler capture(
+//       [&](std::string_view line) { seen.emplace_back(line); });
+//   kwbase::Diagnose("kwreg: /home/kim/x.reg:3: missing '='");
 //
 // Thread safety: thread-safe. Lines from several threads are delivered whole, one call at a
 // time; a line that a handler itself diagnoses goes to standard error (nothing recurses).

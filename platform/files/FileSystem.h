@@ -46,6 +46,11 @@ enum OpenFlags : std::uint32_t {
   kOpenNoFollow = 1u << 5,     // refuse (too_many_symbolic_link_levels) a name that is a link
   kOpenNonBlocking = 1u << 6,  // do not wait for a writer of a FIFO or for a device
   kOpenFolder = 1u << 7,       // a folder, to list it, lock it, flush it or open inside it
+  // Only a regular file: the open does not wait for what is no regular file (a FIFO without a
+  // writer, a device), and refuses it: is_a_directory for a folder, invalid_argument for a FIFO,
+  // a socket or a device. The handle then waits as usual unless kOpenNonBlocking is given too.
+  // With kOpenTruncate the file is emptied only once it is known to be a regular file.
+  kOpenRegular = 1u << 8,
 };
 
 enum class FileKind { kRegular, kFolder, kLink, kFifo, kOther, kUnknown };

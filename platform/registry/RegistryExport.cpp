@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "platform/registry/RegistryData.h"
 #include "platform/registry/RegistryTextForm.h"
-#include "platform/text/CodePage.h"
 
 namespace kwreg {
 
@@ -47,11 +47,7 @@ bool ExportRegFile(const RegHive& hive, std::string_view rootName, std::string_v
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  const std::string wide = textform::Utf16LeBytes(crlf, CP_UTF8);
-  if (wide.empty()) return false;
-  out.reserve(2 + wide.size());
-  out += "\xFF\xFE";
-  out += wide;
+  out = "\xFF\xFE" + Utf16LeFromUtf8(crlf);
   return true;
 }
 

@@ -13,9 +13,9 @@
 // written: they are no part of the registry. Bytes of names and texts that are not UTF-8 become
 // U+FFFD.
 //
-// Errors: false when the hive has no key at path (or the text cannot be converted); nothing
-// raises except std::bad_alloc. Thread safety: thread-safe for distinct hives; a hive may be
-// exported by several threads at once while none changes it.
+// Errors: false when the hive has no key at path; nothing raises except std::bad_alloc. Thread
+// safety: thread-safe for distinct hives; a hive may be exported by several threads at once while
+// none changes it.
 #pragma once
 
 #include <string>

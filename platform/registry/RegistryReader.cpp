@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/Ascii.h"
+#include "platform/registry/RegistryData.h"
 #include "platform/registry/RegistryHive.h"
 #include "platform/registry/RegistryTextForm.h"
 #include "platform/text/CodePage.h"
@@ -331,7 +332,7 @@ void ReadValueLine(std::string_view first, std::string_view line, Lines& lines, 
     out.lines.push_back(next);
   }
   if (regedit4 && (type == kRegSz || type == kRegExpandSz || type == kRegMultiSz)) {
-    data = textform::Utf16LeBytes(data, CP_ACP);  // REGEDIT4 holds these in the ANSI code page
+    data = Utf16LeBytes(AnsiToUtf16(data));  // REGEDIT4 holds these in the ANSI code page
   }
   out.value.type = type;
   out.value.form = RegForm::kHex;
@@ -386,8 +387,7 @@ bool RegHive::Parse(std::string_view text, const std::shared_ptr<const std::stri
   std::string converted;
   bool eightBit = false;
   if (text.substr(0, 2) == "\xFF\xFE") {
-    if (!textform::Utf8FromUtf16Le(text.substr(2), converted))
-      return fail(1, "UTF-16 text that cannot be read");
+    converted = Utf8FromUtf16Le(text.substr(2));
     text = converted;
     rep.encoding = RegEncoding::kUtf16Le;
   } else if (text.substr(0, 2) == "\xFE\xFF") {

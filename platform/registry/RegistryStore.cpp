@@ -385,6 +385,10 @@ void ApplyChange(RegHive& hive, const RegChange& change) {
     case RegChange::Kind::kCreateKey: hive.EnsureKey(change.path); break;
     case RegChange::Kind::kSetValue: hive.SetValue(change.path, change.value); break;
     case RegChange::Kind::kDeleteValue: hive.DeleteValue(change.path, change.value.name); break;
+    case RegChange::Kind::kDeleteKey:
+      // The root key is never deleted: a deletion of "" changes nothing.
+      if (!change.path.empty()) hive.DeleteKey(change.path);
+      break;
   }
 }
 

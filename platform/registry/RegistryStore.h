@@ -71,14 +71,16 @@ std::chrono::milliseconds SetLockWait(std::chrono::milliseconds wait);
 RegStorePaths StorePaths(RegRoot root);
 
 struct RegChange {
-  enum class Kind { kCreateKey, kSetValue, kDeleteValue };
+  enum class Kind { kCreateKey, kSetValue, kDeleteValue, kDeleteKey };
   Kind kind = Kind::kCreateKey;
   std::string path;  // the key, from the root (UTF-8)
   RegValue value;    // kSetValue: the value; kDeleteValue: only its name is used
 };
 
 // Applies one change to a hive: a key is created with its parents; a value is set (creating its
-// key) or deleted.
+// key) or deleted; a key is deleted with every key and value below it, the lines those keys kept
+// going to its parent (RegHive::DeleteKey; kDeleteKey of "", the root key, and of a key that is
+// not there change nothing). A key deletion costs only the deleted subtree.
 void ApplyChange(RegHive& hive, const RegChange& change);
 
 // What one batch of changes (one TRegistry between two commits) has seen of a root's file: the

@@ -2,9 +2,6 @@
 #include "platform/registry/RegistryTextForm.h"
 
 #include <cstdio>
-#include <cstring>
-
-#include "platform/text/CodePage.h"
 
 namespace kwreg::textform {
 
@@ -89,40 +86,6 @@ void AppendValueLines(std::string& out, const RegValue& v) {
     AppendHexBytes(out, v, Utf16Length(std::string_view(out).substr(lineStart)));
   }
   out += '\n';
-}
-
-std::string Utf16LeBytes(std::string_view text, unsigned codePage) {
-  if (text.empty()) return std::string();
-  const int count = static_cast<int>(text.size());
-  const int units = MultiByteToWideChar(codePage, 0, text.data(), count, nullptr, 0);
-  if (units <= 0) return std::string();
-  std::u16string wide(static_cast<std::size_t>(units), u'\0');
-  if (MultiByteToWideChar(codePage, 0, text.data(), count, wide.data(), units) != units) {
-    return std::string();
-  }
-  std::string out(wide.size() * 2, '\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    out[2 * i] = static_cast<char>(wide[i] & 0xFF);
-    out[2 * i + 1] = static_cast<char>(wide[i] >> 8);
-  }
-  return out;
-}
-
-bool Utf8FromUtf16Le(std::string_view bytes, std::string& out) {
-  std::u16string wide(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    wide[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  }
-  out.clear();
-  if (wide.empty()) return true;
-  const int units = static_cast<int>(wide.size());
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return false;
-  out.resize(static_cast<std::size_t>(size));
-  return WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), size, nullptr, nullptr) ==
-         size;
 }
 
 bool KeptLineMayContinue(std::string_view line) {

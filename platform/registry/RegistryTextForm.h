@@ -30,13 +30,6 @@ void AppendEscaped(std::string& out, std::string_view s);
 // on after two blanks).
 void AppendValueLines(std::string& out, const RegValue& value);
 
-// Text of a code page (CP_UTF8, CP_ACP...) as UTF-16LE bytes, through the code page layer; bytes
-// that are no character of it become U+FFFD. "" for empty text or when no converter can be had.
-std::string Utf16LeBytes(std::string_view text, unsigned codePage);
-// UTF-16LE bytes as UTF-8 (an odd last byte is dropped, an unpaired surrogate becomes "?"); false
-// when they cannot be converted.
-bool Utf8FromUtf16Le(std::string_view bytes, std::string& out);
-
 // True when a kept line must be followed by a blank line when it is written: it holds a
 // backslash, so read as the start of a hex list it could go on into the next line.
 bool KeptLineMayContinue(std::string_view line);

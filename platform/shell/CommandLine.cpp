@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Ascii.h"
 #include "platform/shell/Process.h"
 
 std::vector<std::string> CommandLineToArgs(const std::string& commandLine) {
@@ -25,13 +26,13 @@ std::vector<std::string> CommandLineToArgs(const std::string& commandLine) {
   }
 
   for (;;) {
-    while (p < size && (s[p] == ' ' || s[p] == '\t')) ++p;
+    while (p < size && kwbase::IsSpaceOrTab(s[p])) ++p;
     if (p >= size) break;
     std::string arg;
     bool quoted = false;
     while (p < size) {
       char c = s[p];
-      if (!quoted && (c == ' ' || c == '\t')) break;
+      if (!quoted && kwbase::IsSpaceOrTab(c)) break;
       if (c == '\\') {
         std::size_t run = 0;
         while (p < size && s[p] == '\\') {

@@ -1,4 +1,4 @@
-// The table from POSIX locale names to the platform's language identifiers.
+// The table from POSIX locale names to the platform's language identifiers (common code).
 #include "platform/shell/LangId.h"
 
 #include <cctype>
@@ -70,5 +70,3 @@ LANGID LangIdFromLocaleName(const std::string& locale) {
   }
   return languageDefault != nullptr ? languageDefault->id : kLangEnglishUS;
 }
-
-LANGID GetUserDefaultLangID() { return LangIdFromLocaleName(kwshell::UserLocaleName()); }

@@ -6,17 +6,19 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "platform/text/ByteSearch.h"
 #include "platform/text/CodePage.h"
 
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// Patterns up to this length are searched by their first byte and compared in place (at most
-// this many bytes per candidate, so the search stays linear); longer ones use memmem, whose
-// set-up is then small beside the pattern.
+// Case-ignoring patterns up to this length are searched straight in the source (at most this many
+// bytes compared per candidate, so the search stays linear); longer ones search an upper-cased
+// copy exactly.
 constexpr std::size_t kShortPattern = 8;
 
 // Tells whether offsets of a text begin a character. Offsets must be asked in increasing order:
@@ -47,36 +49,20 @@ class CharStartTracker {
 // Exact search for one pattern, set up once for all the searches of one replacement.
 class ExactFinder {
  public:
-  explicit ExactFinder(std::string_view pattern) : pattern_(pattern) {}
+  explicit ExactFinder(std::string_view pattern) : searcher_(pattern.data(), pattern.size()) {}
 
-  // The first offset at or after from where the pattern occurs in text, or kNone.
+  // The first offset at or after from where the pattern occurs in text, or kNone. The searches
+  // of one replacement go through one text, from left to right.
   std::size_t Find(std::string_view text, std::size_t from) {
-    const std::size_t m = pattern_.size();
-    if (from > text.size() || text.size() - from < m) return kNone;
-    const char* base = text.data();
-    if (m > kShortPattern) {
-      const void* hit = memmem(base + from, text.size() - from, pattern_.data(), m);
-      return hit == nullptr ? kNone
-                            : static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-    }
-    const char first = pattern_[0];
-    const char last = pattern_[m - 1];
-    const std::size_t lastStart = text.size() - m;  // the last offset where the pattern fits
-    std::size_t i = from;
-    while (i <= lastStart) {
-      const void* hit = std::memchr(base + i, first, lastStart - i + 1);
-      if (hit == nullptr) break;
-      i = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-      if (base[i + m - 1] == last && std::memcmp(base + i + 1, pattern_.data() + 1, m - 1) == 0) {
-        return i;
-      }
-      ++i;
-    }
-    return kNone;
+    if (from > text.size()) return kNone;
+    const char* hit = searcher_.Find(text.data() + from, text.size() - from, hint_);
+    return hit == nullptr ? kNone : static_cast<std::size_t>(hit - text.data());
   }
 
  private:
-  std::string_view pattern_;
+  using Searcher = kwtext::ByteSearcher<kwtext::SameByte>;
+  Searcher searcher_;
+  Searcher::Hint hint_;
 };
 
 // Case-ignoring search for a short pattern straight in the source, without an upper-cased copy of
@@ -163,14 +149,13 @@ bool HasLeadBytes(const std::array<bool, 256>& lead) {
 }
 
 // The occurrences in the source, in order: places where finder finds the pattern in hay (the
-// source or its upper-cased copy, of the same length) and a character of the source begins.
-template <typename Finder>
-std::vector<std::size_t> Occurrences(std::string_view source, std::string_view hay,
-                                     std::size_t patternSize, Finder& finder,
-                                     const std::array<bool, 256>& lead, bool all) {
+// source or its upper-cased copy, of the same length) and a character of the source begins. Each
+// is handed to take, which gives false to stop.
+template <typename Finder, typename Take>
+void Occurrences(std::string_view source, std::string_view hay, std::size_t patternSize,
+                 Finder& finder, const std::array<bool, 256>& lead, bool all, Take&& take) {
   const bool twoByte = HasLeadBytes(lead);
   CharStartTracker starts(reinterpret_cast<const unsigned char*>(source.data()), lead);
-  std::vector<std::size_t> found;
   std::size_t pos = 0;
   for (;;) {
     const std::size_t at = finder.Find(hay, pos);
@@ -179,49 +164,68 @@ std::vector<std::size_t> Occurrences(std::string_view source, std::string_view h
       pos = at + 1;
       continue;
     }
-    found.push_back(at);
+    if (!take(at)) return;
     pos = at + patternSize;
     if (!all) break;
   }
-  return found;
 }
 
 }  // namespace
 
-std::string StringReplace(std::string_view source, std::string_view oldPattern,
-                          std::string_view newPattern, TReplaceFlags flags) {
-  if (oldPattern.empty() || oldPattern.size() > source.size()) return std::string(source);
+TReplacePlan::TReplacePlan(std::string_view source, std::string_view oldPattern,
+                           std::string_view newPattern, TReplaceFlags flags, std::size_t maxSize)
+    : source_(source), oldSize_(oldPattern.size()), newPattern_(newPattern), size_(source.size()) {
+  Search(oldPattern, flags, maxSize);
+  if (size_ > maxSize) tooLarge_ = true;  // a source too long that no occurrence shortens enough
+}
 
+void TReplacePlan::Search(std::string_view oldPattern, TReplaceFlags flags, std::size_t maxSize) {
+  const std::string_view source = source_;
+  const std::string_view newPattern = newPattern_;
+  if (oldPattern.empty() || oldPattern.size() > source.size()) return;
+
+  // Each occurrence changes the result's size by the difference of the two patterns; the search
+  // stops as soon as the result would pass maxSize, before that is ever allocated.
+  const auto take = [&](std::size_t at) {
+    if (newPattern.size() > oldSize_) {
+      const std::size_t growth = newPattern.size() - oldSize_;
+      if (growth > maxSize || size_ > maxSize - growth) {
+        tooLarge_ = true;
+        return false;
+      }
+      size_ += growth;
+    } else {
+      size_ -= oldSize_ - newPattern.size();
+    }
+    found_.push_back(at);
+    return true;
+  };
   const unsigned codePage = GetACP();
   const std::array<bool, 256>& lead = DBCSLeadByteTable(codePage);
   const bool all = flags.Contains(rfReplaceAll);
-  std::vector<std::size_t> found;
   if (!flags.Contains(rfIgnoreCase)) {
     ExactFinder finder(oldPattern);
-    found = Occurrences(source, source, oldPattern.size(), finder, lead, all);
+    Occurrences(source, source, oldSize_, finder, lead, all, take);
+    return;
+  }
+  const std::string upperPattern = AnsiUpperCaseEx(codePage, oldPattern);
+  FoldingFinder folding(upperPattern, lead, AnsiUpperTable(codePage));
+  if (folding.Usable()) {
+    Occurrences(source, source, oldSize_, folding, lead, all, take);
   } else {
-    const std::string upperPattern = AnsiUpperCaseEx(codePage, oldPattern);
-    FoldingFinder folding(upperPattern, lead, AnsiUpperTable(codePage));
-    if (folding.Usable()) {
-      found = Occurrences(source, source, oldPattern.size(), folding, lead, all);
-    } else {
-      const std::string upperSource = AnsiUpperCaseEx(codePage, source);
-      ExactFinder finder(upperPattern);
-      found = Occurrences(source, upperSource, oldPattern.size(), finder, lead, all);
-    }
+    const std::string upperSource = AnsiUpperCaseEx(codePage, source);
+    ExactFinder finder(upperPattern);
+    Occurrences(source, upperSource, oldSize_, finder, lead, all, take);
   }
-  if (found.empty()) return std::string(source);
+}
 
-  const std::size_t size =
-      source.size() - found.size() * oldPattern.size() + found.size() * newPattern.size();
+std::string StringReplace(std::string_view source, std::string_view oldPattern,
+                          std::string_view newPattern, TReplaceFlags flags) {
+  const std::string none;
+  const TReplacePlan plan(source, oldPattern, newPattern, flags, none.max_size());
+  if (plan.TooLarge()) throw std::bad_alloc();
   std::string result;
-  result.reserve(size);
-  std::size_t copied = 0;
-  for (std::size_t at : found) {
-    result.append(source.data() + copied, at - copied);
-    result.append(newPattern);
-    copied = at + oldPattern.size();
-  }
-  result.append(source.data() + copied, source.size() - copied);
+  result.reserve(plan.Size());
+  plan.ForEachPiece([&](const char* piece, std::size_t size) { result.append(piece, size); });
   return result;
 }

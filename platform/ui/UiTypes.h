@@ -1,6 +1,6 @@
-// The plain value types of the window layer: colours, rectangles, points, alignment, anchors,
-// font styles, text layout, bevels, close actions and the event signatures. No behaviour lives
-// here.
+// The plain value types of the window layer: colours, rectangles, points (TPoint, from
+// platform/base/Geometry.h), alignment, anchors, font styles, text layout, bevels, close actions
+// and the event signatures. No behaviour lives here.
 //
 //   TRect r{9, 9, 311, 182};             // left, top, width, height
 //   TAnchors a = akLeft | akTop | akRight;
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/base/Geometry.h"  // TPoint
 #include "platform/base/Object.h"
 
 using TColor = std::uint32_t;
@@ -31,13 +32,6 @@ struct TRect {
   int right() const { return left + width; }
   int bottom() const { return top + height; }
   friend bool operator==(const TRect&, const TRect&) = default;
-};
-
-// A point on the screen, in pixels.
-struct TPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
 struct TSize {
@@ -81,6 +75,11 @@ using enum TPosition;
 // The title-bar buttons of a form.
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = unsigned;
+
+// The mouse cursor of the screen object: the usual one, or the busy one while the program works.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crHourGlass = -11;
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;

@@ -1,4 +1,4 @@
-// The set of live window handles and UpdateWindow.
+// The set of live window handles and repainting a window by its handle.
 #include "platform/ui/WindowHandle.h"
 
 #include <unordered_set>
@@ -22,12 +22,12 @@ bool IsLiveWindow(const void* control) {
   return control != nullptr && LiveWindows().count(control) != 0;
 }
 
-}  // namespace kwui
-
-bool UpdateWindow(HWND window) {
+bool RepaintWindow(HWND window) {
   void* raw = reinterpret_cast<void*>(window);
-  if (!kwui::IsLiveWindow(raw)) return false;
+  if (!IsLiveWindow(raw)) return false;
   auto* control = static_cast<TWinControl*>(raw);
   if (control->Peer() != nullptr) control->Peer()->RepaintNow();
   return true;
 }
+
+}  // namespace kwui

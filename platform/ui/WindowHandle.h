@@ -1,5 +1,6 @@
-// HWND, the handle of a window (a form or another windowed control), and UpdateWindow, which
-// repaints a window given its handle.
+// Window handles of the window layer: a form's or another windowed control's HWND (declared in
+// platform/base/SystemTypes.h) and UpdateWindow (platform/base/HostWindow.h), which repaints a
+// window given its handle.
 //
 //   HWND h = frmMain->Handle();
 //   UpdateWindow(h);            // pending painting of the window is done now
@@ -8,16 +9,17 @@
 // foreign or null handle is recognised and refused rather than followed. Errors: none raise.
 #pragma once
 
-struct HWND__;
-using HWND = HWND__*;
-
-// Paints what is pending of the window now. True when the handle is a live window (also with no
-// back end, when there is nothing to paint); false for null or an unknown handle.
-bool UpdateWindow(HWND window);
+#include "platform/base/HostWindow.h"   // UpdateWindow
+#include "platform/base/SystemTypes.h"  // HWND
 
 namespace kwui {
 // The layer's own bookkeeping of live windows (TWinControl registers itself).
 void RegisterWindow(void* control);
 void UnregisterWindow(void* control);
 bool IsLiveWindow(const void* control);
+
+// Paints what is pending of the window now (UpdateWindow through the host window). True when the
+// handle is a live window (also with no back end, when there is nothing to paint); false for
+// null or an unknown handle.
+bool RepaintWindow(HWND window);
 }  // namespace kwui

@@ -73,9 +73,15 @@ TEST_F(ShippedHelpPage, NoFolderGivesNothing) {
   EXPECT_EQ(HelpPageAddress("quorvel"), "");
 }
 
-TEST(HelpPage, TheBuildSettingWinsWhenSet) {
-  if (kw::build::kHelpPageUrl[0] == '\0') GTEST_SKIP() << "the build names no help page";
-  EXPECT_EQ(HelpPageAddress("/usr/bin/quorvel"), kw::build::kHelpPageUrl);
+TEST(HelpPage, ASettingWinsOverTheShippedPage) {
+  TempFolder root;
+  std::filesystem::create_directories(root / "bin");
+  WriteBytes(root / "bin/help.html", "<html></html>");
+  EXPECT_EQ(HelpPageAddress(root / "bin/quorvel", "https://quorvel.kr/help"),
+            "https://quorvel.kr/help");
+  EXPECT_EQ(HelpPageAddress(root / "bin/quorvel", ""), FileAddress(root / "bin/help.html"));
+  EXPECT_EQ(HelpPageAddress(root / "bin/quorvel"),
+            HelpPageAddress(root / "bin/quorvel", kw::build::kHelpPageUrl));
 }
 
 }  // namespace

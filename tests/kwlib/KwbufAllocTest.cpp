@@ -1,37 +1,43 @@
-// Tests of what the buffer and the dictionary's text form do when no block can be allocated,
-// reached through the buffer's allocation seam.
+// Tests of what the buffer, the dictionary's text form and the text routines built on the buffer
+// do when no block can be allocated, reached through the buffer's allocation seam, and when a
+// result would pass the most a buffer holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "kwlib/Kwbuf.h"
 #include "kwlib/Kwhash.h"
-
-// The buffer's allocation seam, opened for these tests.
-struct TKwBufAllocSeam {
-  static TKwBuf::AllocFn Replace(TKwBuf::AllocFn fn) {
-    TKwBuf::AllocFn old = TKwBuf::allocBlock;
-    TKwBuf::allocBlock = fn;
-    return old;
-  }
-};
+#include "kwlib/text/FileNameText.h"
+#include "kwlib/text/Ranges.h"
+#include "kwlib/text/Replace.h"
 
 namespace {
 
-char* refuseEveryBlock(std::size_t) { return nullptr; }
-
 // While it lives, the buffer gets no block at all.
-class NoBlocks {
+class NoBlocks : public TKwBufAllocator {
  public:
-  NoBlocks() : old_(TKwBufAllocSeam::Replace(&refuseEveryBlock)) {}
-  ~NoBlocks() { TKwBufAllocSeam::Replace(old_); }
-  NoBlocks(const NoBlocks&) = delete;
-  NoBlocks& operator=(const NoBlocks&) = delete;
+  char* Allocate(std::size_t) override { return nullptr; }
 
  private:
-  decltype(TKwBufAllocSeam::Replace(nullptr)) old_;
+  kwbase::ScopedOverride<TKwBufAllocator> use_{*this};
+};
+
+// While it lives, blocks are allocated as usual and the largest one asked for is remembered.
+class LargestBlock : public TKwBufAllocator {
+ public:
+  char* Allocate(std::size_t bytes) override {
+    largest_ = std::max(largest_, bytes);
+    return TKwBufAllocator::Allocate(bytes);
+  }
+  std::size_t Largest() const { return largest_; }
+
+ private:
+  std::size_t largest_ = 0;
+  kwbase::ScopedOverride<TKwBufAllocator> use_{*this};
 };
 
 TEST(TKwBufWithoutMemory, SetSizeReportsZeroAndLeavesNoBlock) {
@@ -122,6 +128,64 @@ TEST(TKwHashWithoutMemory, GetDecodeGivesAnEmptyText) {
   const char* value = dict.GetDecode("secret");
   ASSERT_NE(value, nullptr);
   EXPECT_STREQ(value, "");
+}
+
+// 1 MiB of "a", each replaced by 2049 bytes, would give 2,148,532,224 bytes, past the 2^31 - 1 a
+// buffer holds. That is refused before any block is asked for it, and the buffer stays as it was.
+TEST(TextRoutinesAtTheBufferLimit, ReplacementPastTwoGibibytesRaisesAndKeepsTheBuffer) {
+  const std::string source(std::size_t{1} << 20, 'a');
+  const std::string longer(2049, 'x');
+  TKwBuf buf(source);
+  char* const block = buf.data;
+  const int capacity = buf.capacity;
+  {
+    LargestBlock watch;
+    EXPECT_THROW(szStr_Replace(&buf, "a", longer.c_str(), 1), std::bad_alloc);
+    EXPECT_THROW(Str_Replace2(source, "a", longer, 1), std::bad_alloc);
+    EXPECT_THROW(Str_Replace3(source, "a", longer), std::bad_alloc);
+    EXPECT_LE(watch.Largest(), source.size() + 10);  // the copies of the source, nothing more
+  }
+  EXPECT_EQ(buf.data, block);
+  EXPECT_EQ(buf.capacity, capacity);
+  EXPECT_EQ(buf.length, static_cast<int>(source.size()));
+  EXPECT_EQ(std::string(buf.data), source);
+  // The first occurrence alone fits.
+  EXPECT_EQ(szStr_Replace(&buf, "a", longer.c_str(), 0), 1);
+  EXPECT_EQ(buf.length, static_cast<int>(source.size() - 1 + longer.size()));
+  EXPECT_EQ(std::string(buf.data, longer.size()), longer);
+}
+
+TEST(TextRoutinesWithoutMemory, ReplacementThatMustGrowRaisesAndKeepsTheBuffer) {
+  TKwBuf buf("a-b");
+  char* const block = buf.data;
+  const std::string longer(100, '+');
+  NoBlocks none;
+  EXPECT_THROW(szStr_Replace(&buf, "-", longer.c_str(), 1), std::bad_alloc);
+  EXPECT_EQ(buf.data, block);
+  EXPECT_STREQ(buf.data, "a-b");
+  EXPECT_EQ(buf.length, 3);
+  // A result that the buffer's block holds needs no block.
+  EXPECT_EQ(szStr_Replace(&buf, "-", "+", 1), 1);
+  EXPECT_STREQ(buf.data, "a+b");
+}
+
+TEST(TextRoutinesWithoutMemory, CopiesThroughABufferRaiseInsteadOfGivingAnEmptyText) {
+  NoBlocks none;
+  EXPECT_THROW(Str_Replace2("a-b", "-", "+", 1), std::bad_alloc);
+  EXPECT_THROW(Str_Replace3("a-b", "-", "+"), std::bad_alloc);
+  EXPECT_THROW(StrDelChar("a-b", '-'), std::bad_alloc);
+  EXPECT_THROW(StrReplaceChar("a-b", '-', '+'), std::bad_alloc);
+  EXPECT_THROW(GetFileName("<b>x</b>"), std::bad_alloc);
+}
+
+TEST(TextRoutinesWithoutMemory, StoringARangeRaisesInsteadOfReportingIt) {
+  TKwBuf source("a<a range longer than ten bytes>c");
+  TKwBuf destination("old");
+  // Removing every range leaves an empty text, for which Set reserves 1024 bytes.
+  TKwBuf tags("<b><i>");
+  NoBlocks none;
+  EXPECT_THROW(szGetStr_Range(&destination, &source, "<", ">"), std::bad_alloc);
+  EXPECT_THROW(szStr_Replace_Range(&tags, "<", ">", ""), std::bad_alloc);
 }
 
 }  // namespace

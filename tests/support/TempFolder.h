@@ -1,30 +1,38 @@
 // Test helper: a fresh temporary folder removed with everything in it at the end, and small
-// helpers to put bytes into files and read them back.
+// helpers to put bytes into files and read them back. Portable (std::filesystem only).
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
+#include <chrono>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
-#include <vector>
+#include <system_error>
 
+// A new folder "kwsys-<random>" in the system's temporary folder ($TMPDIR or /tmp on POSIX,
+// %TMP% on Windows), made by this object alone; names inside it are joined with "/", which both
+// systems take.
 class TempFolder {
  public:
   TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwsys-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name.data();
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937_64 random((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "kwsys-%016llx", static_cast<unsigned long long>(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(base / name, error)) {
+        path_ = (base / name).generic_string();
+        return;
+      }
+      if (error) throw std::runtime_error("cannot make a temporary folder: " + error.message());
+    }
+    throw std::runtime_error("cannot make a temporary folder: every name was taken");
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -77,12 +85,13 @@ inline std::string PatternBytes(std::size_t size) {
   return kept.substr(0, size);
 }
 
-// Sets the last-access and last-write times of name (seconds and nanoseconds since 1970).
+// Sets the last-write time of name (seconds and nanoseconds since 1970, as far as the file
+// system keeps them); the access time is left as the system has it.
 inline void SetTimes(const std::string& name, long long seconds, long nanoseconds = 0) {
-  struct timespec times[2];
-  times[0].tv_sec = static_cast<time_t>(seconds);
-  times[0].tv_nsec = nanoseconds;
-  times[1] = times[0];
-  if (utimensat(AT_FDCWD, name.c_str(), times, 0) != 0)
-    throw std::runtime_error("utimensat failed");
+  const std::chrono::sys_time<std::chrono::nanoseconds> when{std::chrono::seconds(seconds) +
+                                                             std::chrono::nanoseconds(nanoseconds)};
+  std::error_code error;
+  std::filesystem::last_write_time(name, std::filesystem::file_time_type::clock::from_sys(when),
+                                   error);
+  if (error) throw std::runtime_error("cannot set the time of " + name + ": " + error.message());
 }

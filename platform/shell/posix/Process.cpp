@@ -1,5 +1,6 @@
-// POSIX: process handles over child process ids: starting through the ShellSystem seam, waiting
-// with a process descriptor (or short sleeps where the system has none), collecting the child.
+// POSIX: process handles over child process ids: starting through the ShellSystem seam (also from
+// a whole command line), waiting with a process descriptor (or short sleeps where the system has
+// none), collecting the child.
 // Nothing else belongs here.
 #include <poll.h>
 #include <sys/syscall.h>
@@ -9,31 +10,105 @@
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/base/Retry.h"
 #include "platform/shell/Process.h"
-#include "platform/shell/ShellSystem.h"
+#include "platform/shell/posix/ShellSystem.h"
 
 namespace {
 
-struct ProcessRecord {
-  pid_t pid = -1;
-  int pidfd = -1;
-  bool ended = false;
-  DWORD exitCode = 0;
+class ProcessRecord {
+ public:
+  ProcessRecord(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+  ~ProcessRecord() {
+    if (pidfd_ >= 0) ::close(pidfd_);
+  }
+  ProcessRecord(const ProcessRecord&) = delete;
+  ProcessRecord& operator=(const ProcessRecord&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  int Descriptor() const { return pidfd_; }
+
+  // Collects the child when it has ended, without blocking; true once it has. A child that
+  // cannot be waited for (collected elsewhere: ECHILD) counts as ended, with exit code 0.
+  bool Collect() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (ended_) return true;
+    int status = 0;
+    const pid_t got = kwbase::RetryOnSignal([&] { return ::waitpid(pid_, &status, WNOHANG); });
+    if (got == 0) return false;
+    ended_ = true;
+    if (got == pid_) {
+      if (WIFEXITED(status))
+        exitCode_ = static_cast<DWORD>(WEXITSTATUS(status));
+      else if (WIFSIGNALED(status))
+        exitCode_ = 128u + static_cast<DWORD>(WTERMSIG(status));
+    }
+    return true;
+  }
+
+  // Blocks until the child has ended (it is then collected).
+  void AwaitEnd() {
+    while (!Collect()) {
+      // Wait without collecting, so that the collection stays in Collect, under the lock.
+      siginfo_t info{};
+      if (kwbase::RetryOnSignal([&] {
+            return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+          }) != 0) {
+        return;  // no such child any more: Collect sees it as ended
+      }
+    }
+  }
+
+  DWORD ExitCode() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return exitCode_;
+  }
+
+ private:
+  const pid_t pid_;
+  const int pidfd_;
+  std::mutex mutex_;  // guards ended_ and exitCode_, and makes one collection of the child
+  bool ended_ = false;
+  DWORD exitCode_ = 0;
 };
 
-// Every handle given out and not yet closed, so a stale or foreign handle is refused.
-std::unordered_set<const void*>& LiveHandles() {
-  static auto* live = new std::unordered_set<const void*>();
-  return *live;
-}
+// Every handle given out and not yet closed, so that a stale or foreign handle is refused. A
+// record lives while its handle is open or a call on it still runs.
+class LiveHandles {
+ public:
+  void Add(const std::shared_ptr<ProcessRecord>& record) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    records_.emplace(record.get(), record);
+  }
+  std::shared_ptr<ProcessRecord> Find(HANDLE handle) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    const auto found = records_.find(handle);
+    return found == records_.end() ? nullptr : found->second;
+  }
+  // Takes the handle out; null when it was not there (also when another thread took it first).
+  std::shared_ptr<ProcessRecord> Remove(HANDLE handle) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    const auto found = records_.find(handle);
+    if (found == records_.end()) return nullptr;
+    std::shared_ptr<ProcessRecord> record = std::move(found->second);
+    records_.erase(found);
+    return record;
+  }
 
-ProcessRecord* RecordOf(HANDLE handle) {
-  if (handle == nullptr || LiveHandles().count(handle) == 0) return nullptr;
-  return static_cast<ProcessRecord*>(handle);
+ private:
+  std::mutex mutex_;
+  std::unordered_map<const void*, std::shared_ptr<ProcessRecord>> records_;
+};
+
+LiveHandles& Live() {
+  static auto* live = new LiveHandles();  // never destroyed: handles may be closed at exit
+  return *live;
 }
 
 #if defined(SYS_pidfd_open)
@@ -42,30 +117,24 @@ int OpenProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pid
 int OpenProcessDescriptor(pid_t) { return -1; }
 #endif
 
-// Collects the child when it has ended; true once it has. A child that cannot be waited for
-// (collected elsewhere: ECHILD) counts as ended, with exit code 0.
-bool Collect(ProcessRecord& record, bool block) {
-  if (record.ended) return true;
-  for (;;) {
-    int status = 0;
-    pid_t got = ::waitpid(record.pid, &status, block ? 0 : WNOHANG);
-    if (got == 0) return false;
-    if (got < 0 && errno == EINTR) continue;
-    record.ended = true;
-    if (got == record.pid) {
-      if (WIFEXITED(status))
-        record.exitCode = static_cast<DWORD>(WEXITSTATUS(status));
-      else if (WIFSIGNALED(status))
-        record.exitCode = 128u + static_cast<DWORD>(WTERMSIG(status));
-    }
-    return true;
-  }
-}
-
 void SleepMilliseconds(DWORD milliseconds) {
   timespec pause{static_cast<time_t>(milliseconds / 1000),
                  static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
+  kwbase::RetryOnSignal([&] { return ::nanosleep(&pause, &pause); });
+}
+
+// Waits up to milliseconds for the child's descriptor to turn readable, which it does when the
+// child ends; a signal does not cut the pause short.
+void PollDescriptor(int descriptor, DWORD milliseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    pollfd watch{descriptor, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+    if (ready < 0 && errno == EINTR && left.count() > 0) continue;
+    return;
+  }
 }
 
 }  // namespace
@@ -82,16 +151,15 @@ bool CreateProcessA(const char* applicationName, const char* commandLine, void*,
   if (args.empty() || args[0].empty()) return false;
 
   int pid = -1;
-  kwshell::ShellSystem& system = kwshell::CurrentShellSystem();
+  kwshell::ShellSystem& system = kwshell::ShellSystem::TheSeam().Current();
   if (system.Spawn(args, currentDirectory != nullptr ? currentDirectory : "", pid) != 0 ||
       pid <= 0) {
     return false;
   }
-  auto* record = new ProcessRecord;
-  record->pid = static_cast<pid_t>(pid);
-  record->pidfd = OpenProcessDescriptor(record->pid);
-  LiveHandles().insert(record);
-  info->hProcess = record;
+  const auto child = static_cast<pid_t>(pid);
+  auto record = std::make_shared<ProcessRecord>(child, OpenProcessDescriptor(child));
+  Live().Add(record);
+  info->hProcess = record.get();
   info->hThread = nullptr;
   info->dwProcessId = static_cast<DWORD>(pid);
   info->dwThreadId = 0;
@@ -99,45 +167,46 @@ bool CreateProcessA(const char* applicationName, const char* commandLine, void*,
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-  ProcessRecord* record = RecordOf(handle);
+  const std::shared_ptr<ProcessRecord> record = Live().Find(handle);
   if (record == nullptr) return WAIT_FAILED;
-  if (Collect(*record, false)) return WAIT_OBJECT_0;
+  if (record->Collect()) return WAIT_OBJECT_0;
   if (milliseconds == 0) return WAIT_TIMEOUT;
   if (milliseconds == INFINITE) {
-    Collect(*record, true);
+    record->AwaitEnd();
     return WAIT_OBJECT_0;
   }
-  if (record->pidfd >= 0) {
-    // The descriptor turns readable when the child ends: the pause ends early then.
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - std::chrono::steady_clock::now());
-      pollfd watch{record->pidfd, POLLIN, 0};
-      int ready = ::poll(&watch, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-      if (ready < 0 && errno == EINTR && left.count() > 0) continue;
-      break;
-    }
+  if (record->Descriptor() >= 0) {
+    PollDescriptor(record->Descriptor(), milliseconds);
   } else {
     SleepMilliseconds(milliseconds);
   }
-  return Collect(*record, false) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+  return record->Collect() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 bool GetExitCodeProcess(HANDLE handle, DWORD* exitCode) {
-  ProcessRecord* record = RecordOf(handle);
+  const std::shared_ptr<ProcessRecord> record = Live().Find(handle);
   if (record == nullptr || exitCode == nullptr) return false;
-  *exitCode = Collect(*record, false) ? record->exitCode : STILL_ACTIVE;
+  *exitCode = record->Collect() ? record->ExitCode() : STILL_ACTIVE;
   return true;
 }
 
 bool CloseHandle(HANDLE handle) {
-  ProcessRecord* record = RecordOf(handle);
+  const std::shared_ptr<ProcessRecord> record = Live().Remove(handle);
   if (record == nullptr) return false;
-  LiveHandles().erase(handle);
-  if (!Collect(*record, false))
-    kwshell::CurrentShellSystem().ReapWhenDone(static_cast<int>(record->pid));
-  if (record->pidfd >= 0) ::close(record->pidfd);
-  delete record;
-  return true;
+  if (!record->Collect())
+    kwshell::ShellSystem::TheSeam().Current().ReapWhenDone(static_cast<int>(record->Pid()));
+  return true;  // the record goes with the last call that still uses it
+}
+
+HANDLE kwshell::StartCommandLine(const std::string& commandLine, WORD show) {
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESHOWWINDOW;
+  start.wShowWindow = show;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, commandLine.c_str(), nullptr, nullptr, false, 0, nullptr, nullptr,
+                      &start, &info)) {
+    return nullptr;
+  }
+  return info.hProcess;
 }

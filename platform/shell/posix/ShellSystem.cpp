@@ -1,6 +1,6 @@
-// POSIX: starting a process with posix_spawnp and collecting it on a background thread. Nothing
-// else belongs here.
-#include "platform/shell/ShellSystem.h"
+// POSIX: the ShellSystem seam, and the system's one: starting a process with posix_spawnp and
+// collecting it on a background thread. Nothing else belongs here.
+#include "platform/shell/posix/ShellSystem.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +9,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/base/Retry.h"
 
 extern char** environ;
 
@@ -66,6 +68,10 @@ class PosixShellSystem final : public ShellSystem {
   int Spawn(const std::vector<std::string>& argv, const std::string& directory, int& pid) override {
     pid = -1;
     if (argv.empty() || argv[0].empty()) return ENOENT;
+    // An argument is a zero-terminated string: one that holds a zero byte would arrive cut short.
+    for (const std::string& a : argv) {
+      if (a.find('\0') != std::string::npos) return EINVAL;
+    }
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -87,7 +93,7 @@ class PosixShellSystem final : public ShellSystem {
     try {
       std::thread([pid] {
         int status = 0;
-        while (::waitpid(static_cast<pid_t>(pid), &status, 0) < 0 && errno == EINTR) {}
+        kwbase::RetryOnSignal([&] { return ::waitpid(static_cast<pid_t>(pid), &status, 0); });
       }).detach();
     } catch (...) {
       // No thread could be had: collect it now if it is already done; otherwise it stays until
@@ -98,11 +104,16 @@ class PosixShellSystem final : public ShellSystem {
   }
 };
 
-}  // namespace
-
 ShellSystem& SystemShellSystem() {
   static PosixShellSystem system;
   return system;
+}
+
+}  // namespace
+
+kwbase::Seam<ShellSystem>& ShellSystem::TheSeam() {
+  static kwbase::Seam<ShellSystem> seam(SystemShellSystem);
+  return seam;
 }
 
 }  // namespace kwshell

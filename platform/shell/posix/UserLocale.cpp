@@ -1,10 +1,13 @@
-// POSIX: the locale name of messages from the environment. Nothing else belongs here.
+// POSIX: the locale name of messages from the environment, and the user's default language,
+// which is that locale's. Nothing else belongs here.
 #include <cstdlib>
+#include <string>
 
 #include "platform/shell/LangId.h"
 
-namespace kwshell {
+namespace {
 
+// The locale name the language comes from.
 std::string UserLocaleName() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(name);
@@ -13,4 +16,6 @@ std::string UserLocaleName() {
   return "C";
 }
 
-}  // namespace kwshell
+}  // namespace
+
+LANGID GetUserDefaultLangID() { return LangIdFromLocaleName(UserLocaleName()); }

@@ -1,5 +1,7 @@
 // Tests of the dictionary's file form: TKwHash::LoadFromFile and TKwHash::SaveToFile.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,12 +13,14 @@
 #include "platform/base/Seam.h"
 #include "platform/files/FileSystem.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace std::string_literals;
 using Entries = std::map<std::string, std::string>;
+using kwfstest::NamesIn;
 
 // The entries of the dictionary under the given names (absent names left out).
 Entries EntriesOf(TKwHash& dict, const std::vector<std::string>& names) {
@@ -96,6 +100,71 @@ TEST_F(KwhashFileTest, LoadOfNothingReadableGivesZeroAndChangesNothing) {
   }
   TKwHash dict(4);
   EXPECT_EQ(dict.LoadFromFile(nullptr), 0);
+}
+
+TEST_F(KwhashFileTest, WhatIsNoRegularFileIsNeitherLoadedNorSavedAndNothingWaits) {
+  kwfstest::MakeFifo(tmp / "fifo");
+  kwfstest::MakeFifo(tmp / "open-fifo");
+  kwfstest::BoundSocket socket(tmp / "socket");
+  // A reader and writer at once on one FIFO: opening it never waits, reading it would, and
+  // what a save wrote into it would vanish.
+  const int both = ::open((tmp / "open-fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(both, 0);
+  struct Case {
+    const char* label;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO nobody writes or reads", tmp / "fifo"},
+      {"a FIFO held open", tmp / "open-fifo"},
+      {"a device", "/dev/zero"},
+      {"a socket", tmp / "socket"},
+  };
+  kwfstest::HangGuard guard;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TKwHash dict(4);
+    dict.Set("keep", "me");
+    EXPECT_EQ(dict.LoadFromFile(c.name.c_str()), 0);
+    EXPECT_EQ(dict.Count(), 1);
+    if (c.name.rfind("/dev/", 0) != 0) {  // never try to replace a device
+      EXPECT_EQ(dict.SaveToFile(c.name.c_str()), 0);
+    }
+  }
+  char byte = 0;
+  EXPECT_EQ(::read(both, &byte, 1), -1) << "bytes went into the FIFO";
+  ::close(both);
+  EXPECT_TRUE(kwfstest::IsFifo(tmp / "fifo"));
+  EXPECT_TRUE(kwfstest::IsFifo(tmp / "open-fifo"));
+}
+
+TEST_F(KwhashFileTest, AProcFileOfZeroBytesReportedIsLoadedWhole) {
+  // Its lines are "Name:<tab>value"; the size the system reports for it is 0.
+  TKwHash dict(16);
+  dict.SetMask(':');
+  EXPECT_EQ(dict.LoadFromFile("/proc/self/status"), 1);
+  ASSERT_NE(dict.Get("Pid", false), nullptr);
+  EXPECT_EQ(std::string(dict.Get("Pid", false)), std::to_string(::getpid()));
+  EXPECT_NE(dict.Get("Name", false), nullptr);
+}
+
+TEST_F(KwhashFileTest, NamesAsLongAsTheSystemTakesAreSavedAndLoaded) {
+  TKwHash dict(4);
+  dict.Set("a", "1");
+  const std::string longest = tmp / std::string(255, 'n');
+  for (const bool old : {false, true}) {
+    SCOPED_TRACE(old ? "over an old file" : "new");
+    EXPECT_EQ(dict.SaveToFile(longest.c_str()), 1);
+    EXPECT_EQ(ReadBytes(longest), "a=1\n");
+    TKwHash back(4);
+    EXPECT_EQ(back.LoadFromFile(longest.c_str()), 1);
+    EXPECT_EQ(HashComp(&dict, &back), 0);
+  }
+  EXPECT_EQ(NamesIn(tmp.Path()), std::vector<std::string>{std::string(255, 'n')});
+  const std::string tooLong = tmp / std::string(256, 'n');
+  EXPECT_EQ(dict.SaveToFile(tooLong.c_str()), 0);
+  TKwHash back(4);
+  EXPECT_EQ(back.LoadFromFile(tooLong.c_str()), 0);
 }
 
 TEST_F(KwhashFileTest, SaveWritesEntryLinesInOrderAndLeavesOutMemoryOnlyAndEmptyEntries) {
@@ -182,7 +251,12 @@ TEST_F(KwhashFileTest, SaveGivesZeroWhereNoFileCanBeMade) {
   EXPECT_EQ(dict.SaveToFile(nullptr), 0);
 }
 
-TEST_F(KwhashFileTest, AFailedWriteGivesZeroAndLeavesNoPartOfTheDictionary) {
+TEST_F(KwhashFileTest, AFailedWriteGivesZeroAndLeavesTheOldFileAsItWas) {
+  TKwHash old(4);
+  old.Set("old", "entry");
+  ASSERT_EQ(old.SaveToFile(file.c_str()), 1);
+  const std::string before = ReadBytes(file);
+
   TKwHash dict(64);
   for (int i = 0; i < 5000; ++i) dict.Set(("name" + std::to_string(i)).c_str(), "some value");
   for (long long limit : {0LL, 10LL, 70000LL}) {
@@ -193,9 +267,21 @@ TEST_F(KwhashFileTest, AFailedWriteGivesZeroAndLeavesNoPartOfTheDictionary) {
       kwbase::ScopedOverride<kwfs::FileSystem> use(faulty);
       EXPECT_EQ(dict.SaveToFile(file.c_str()), 0);
     }
-    EXPECT_EQ(ReadBytes(file), "");
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(NamesIn(tmp.Path()), std::vector<std::string>{"dict.txt"});
     TKwHash back(4);
-    EXPECT_EQ(back.LoadFromFile(file.c_str()), 0);
+    EXPECT_EQ(back.LoadFromFile(file.c_str()), 1);
+    EXPECT_EQ(HashComp(&old, &back), 0);
+  }
+  {
+    SCOPED_TRACE("the new file cannot be flushed");
+    kwfstest::FaultyFileSystem faulty;
+    faulty.Refuse("Sync", std::errc::io_error);
+    {
+      kwbase::ScopedOverride<kwfs::FileSystem> use(faulty);
+      EXPECT_EQ(dict.SaveToFile(file.c_str()), 0);
+    }
+    EXPECT_EQ(ReadBytes(file), before);
   }
   // Short writes that get everything in are no failure.
   kwfstest::FaultyFileSystem shortWrites;

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FileNameSteps.h"
 #include "TextTestSupport.h"
-#include "kwlib/Kwbuf.h"
-#include "kwlib/text/Ranges.h"
-#include "kwlib/text/Search.h"
 
 namespace {
 
@@ -69,23 +67,6 @@ TEST_F(FileNameTextTest, SecondBytesFollowTheCodePage) {
   EXPECT_EQ(GetFileName("\xB0/x"), "\xB0/x");
   SetACP(65001);
   EXPECT_EQ(GetFileName("\xB0/x"), "\xB0x");
-}
-
-// GetFileName rewrites its one-byte characters in one walk; this is the plain form, every rewrite
-// a whole replacement of its own, one after the other.
-std::string FileNameByRewrites(const std::string& text) {
-  static const char* const rows[][2] = {
-      {"&nbsp;", " "}, {"&quot;", ""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"\n", ""},
-      {"\r", ""},      {"\t", ""},     {"\\", ""},    {"/", ""},     {":", ""},      {"*", ""},
-      {"?", ""},       {"\"", ""},     {"'", ""},     {"<", "["},    {">", "]"},     {"|", ""},
-      {"[", ""},       {"]", ""},      {"=", "-"},    {"!", ""},
-  };
-  TKwBuf buffer(text);
-  szStr_Replace_Range(&buffer, "<", ">", "");
-  for (const auto& row : rows) szStr_Replace(&buffer, row[0], row[1], 1);
-  char* start = StrBeg(buffer.data);
-  StrCut(start);
-  return std::string(start);
 }
 
 TEST_F(FileNameTextTest, SameAsEachRewriteInTurn) {

@@ -230,14 +230,10 @@ TEST_F(NumbersTest, WideToStr) {
   }
 }
 
-void* RefuseConverter(const char*, const char*) { return nullptr; }
-
 TEST_F(NumbersTest, WideToStrGivesNothingWhenTheConversionFails) {
+  SetACP(54321);  // a code page no system converts
+  EXPECT_EQ(WideToStr(u"\uAC00"), "");
   SetACP(949);
-  CodePageCalls().openConverter = RefuseConverter;
-  const std::string result = WideToStr(u"\uAC00");
-  CodePageCalls() = DefaultCodePageSystemCalls();
-  EXPECT_EQ(result, "");
   EXPECT_EQ(WideToStr(u"\uAC00"), "\xB0\xA1");
 }
 

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +17,8 @@
 #include "TextTestSupport.h"
 #include "kwlib/Kwbuf.h"
 #include "platform/base/Exception.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TextMode.h"
 
 namespace {
 
@@ -223,21 +223,16 @@ TEST_F(RangesTest, EmptyMarkersInTheTwoLoops) {
   szStr_Replace_Range(nullptr, "<", ">", "");
 }
 
-// Runs each test in a fresh temporary folder and puts the marker search back afterwards.
+// Runs each test in a fresh temporary folder.
 class RangeFaultLogTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kwrangesXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
+    std::filesystem::current_path(folder_.Path());
   }
   void TearDown() override {
-    RangeMarkerSearch() = DefaultRangeMarkerSearch;
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
     TextTest::TearDown();
   }
   static std::string ReadLog() {
@@ -251,35 +246,42 @@ class RangeFaultLogTest : public TextTest {
   }
 
   std::filesystem::path previous_;
-  std::filesystem::path folder_;
+  TempFolder folder_;  // removed once the current folder is back
 };
 
-const char* ThrowPlatformFault(const char*, const char*) {
-  throw Exception("marker search failed");
-}
-const char* ThrowOtherFault(const char*, const char*) { throw std::runtime_error("other"); }
+class ThrowPlatformFault : public RangeMarkerSearch {
+ public:
+  const char* Find(const char*, const char*) override { throw Exception("marker search failed"); }
+};
+class ThrowOtherFault : public RangeMarkerSearch {
+ public:
+  const char* Find(const char*, const char*) override { throw std::runtime_error("other"); }
+};
 
 TEST_F(RangeFaultLogTest, APlatformFaultIsLoggedAndGivesNoRange) {
   WriteLog("an older and longer content\n");
-  RangeMarkerSearch() = ThrowPlatformFault;
+  ThrowPlatformFault failing;
+  kwbase::ScopedOverride<RangeMarkerSearch> use(failing);
   TKwBuf source("a<b>c");
   TKwBuf destination("keep");
   EXPECT_FALSE(szGetStr_Range(&destination, &source, "<", ">"));
   EXPECT_STREQ(destination.data, "keep");
-  EXPECT_EQ(ReadLog(), "marker search failed\n");
+  EXPECT_EQ(ReadLog(), std::string("marker search failed") + kwtest::kTextModeLineEnd);
 }
 
 TEST_F(RangeFaultLogTest, AFaultEndsTheBufferReplacementLoop) {
-  RangeMarkerSearch() = ThrowPlatformFault;
+  ThrowPlatformFault failing;
+  kwbase::ScopedOverride<RangeMarkerSearch> use(failing);
   TKwBuf buffer("a<b>c");
   szStr_Replace_Range(&buffer, "<", ">", "");
   EXPECT_STREQ(buffer.data, "a<b>c");
-  EXPECT_EQ(ReadLog(), "marker search failed\n");
+  EXPECT_EQ(ReadLog(), std::string("marker search failed") + kwtest::kTextModeLineEnd);
 }
 
 TEST_F(RangeFaultLogTest, OtherFaultsLeaveTheLogAlone) {
   WriteLog("untouched");
-  RangeMarkerSearch() = ThrowOtherFault;
+  ThrowOtherFault failing;
+  kwbase::ScopedOverride<RangeMarkerSearch> use(failing);
   TKwBuf source("a<b>c");
   TKwBuf destination("keep");
   EXPECT_FALSE(szGetStr_Range(&destination, &source, "<", ">"));

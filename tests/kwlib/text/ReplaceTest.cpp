@@ -208,25 +208,46 @@ std::string SmallReference(std::string s, const std::string& search, const std::
 }
 
 TEST_F(ReplaceTest, SzStrReplaceSmallAgreesWithAByteWalk) {
-  const char alphabet[] = {'a', 'A', 'b', 'B', '\xB0', '-'};
+  const char alphabet[] = {'a', 'A', 'b', 'B', '\xB0', '\xA1', '\xC3', '-'};
   std::mt19937 random(77);
-  auto text = [&](std::size_t maxLength) {
+  auto text = [&](std::size_t maxLength, std::size_t letters) {
     std::string s(random() % (maxLength + 1), ' ');
-    for (char& ch : s) ch = alphabet[random() % sizeof alphabet];
+    for (char& ch : s) ch = alphabet[random() % letters];
     return s;
   };
-  for (int round = 0; round < 20000; ++round) {
-    const std::string s = text(40);
-    const std::string search = text(3);
-    const std::string with = text(3);
-    const int all = static_cast<int>(random() % 2);
-    bIgnoreCase = random() % 2 == 1;
-    int expectedResult = 0;
-    const std::string expected = SmallReference(s, search, with, all, bIgnoreCase, expectedResult);
-    std::string work = s;
-    const int result = szStr_ReplaceSmall(work.data(), search.c_str(), with.c_str(), all);
-    ASSERT_EQ(std::string(work.c_str()), expected) << "round " << round;
-    ASSERT_EQ(result, expectedResult) << "round " << round;
+  // Long texts of two letters reach the searcher's later ways (and its two-way search).
+  for (unsigned cp : kTestCodePages) {
+    SetACP(cp);
+    for (int round = 0; round < 10000; ++round) {
+      const std::size_t letters = round % 4 == 0 ? 2 : sizeof alphabet;
+      const std::string s = text(round % 25 == 0 ? 2000 : 40, letters);
+      const std::string search = text(round % 10 == 0 ? 30 : 3, letters);
+      const std::string with = text(3, letters);
+      const int all = static_cast<int>(random() % 2);
+      bIgnoreCase = random() % 2 == 1;
+      int expectedResult = 0;
+      const std::string expected =
+          SmallReference(s, search, with, all, bIgnoreCase, expectedResult);
+      std::string work = s;
+      const int result = szStr_ReplaceSmall(work.data(), search.c_str(), with.c_str(), all);
+      ASSERT_EQ(std::string(work.c_str()), expected) << "cp " << cp << " round " << round;
+      ASSERT_EQ(result, expectedResult) << "cp " << cp << " round " << round;
+    }
+  }
+}
+
+TEST_F(ReplaceTest, SzStrReplaceSmallOnTheInputThatWasQuadratic) {
+  // n bytes of "a" searched for n/2 "a" and a "b", found nowhere; then once at the end.
+  for (bool fold : {false, true}) {
+    SCOPED_TRACE(fold);
+    bIgnoreCase = fold;
+    std::string s(40000, 'a');
+    const std::string search = std::string(20000, 'a') + (fold ? "B" : "b");
+    EXPECT_EQ(szStr_ReplaceSmall(s.data(), search.c_str(), "", 1), 0);
+    EXPECT_EQ(s, std::string(40000, 'a'));
+    s += "b";
+    EXPECT_EQ(szStr_ReplaceSmall(s.data(), search.c_str(), "x", 1), 1);
+    EXPECT_EQ(std::string(s.c_str()), std::string(20000, 'a') + "x");
   }
 }
 

@@ -5,10 +5,13 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TextTestSupport.h"
+#include "kwlib/text/AsciiFold.h"
 
 namespace {
 
@@ -56,6 +59,58 @@ TEST_F(SearchTest, StrstriTable) {
   }
   EXPECT_EQ(strstri(nullptr, "a", 0, -1), nullptr);
   EXPECT_EQ(strstri("a", nullptr, 0, -1), nullptr);
+}
+
+// strstri as a walk over every offset with strnicmp, the search it replaces.
+long PlainStrstri(const std::string& text, const std::string& pattern) {
+  if (text.empty()) return -1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (AsciiCompareNoCase(text.c_str() + i, pattern.c_str(), pattern.size()) == 0) {
+      return static_cast<long>(i);
+    }
+  }
+  return -1;
+}
+
+TEST_F(SearchTest, StrstriAgreesWithAPlainSearchOnRandomAndAdversarialTexts) {
+  // Letters in both cases, bytes that fold with nothing, lead and trail bytes of code page 949
+  // and of UTF-8: the search must give the plain walk's offset under either code page.
+  const char alphabet[] = {'a', 'A', 'b', 'B', '-', '\xB0', '\xA1', '\xC3', '\xA9', '\xE9', '\xC9'};
+  std::mt19937 random(5150);
+  auto make = [&](std::size_t maxLength, std::size_t letters) {
+    std::string s(random() % (maxLength + 1), ' ');
+    for (char& c : s) c = alphabet[random() % letters];
+    return s;
+  };
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (int round = 0; round < 6000; ++round) {
+    const std::size_t letters = round % 3 == 0 ? 2 : sizeof alphabet;  // "aA": many near matches
+    std::string text = make(round % 20 == 0 ? 3000 : 80, letters);
+    std::string pattern = make(round % 5 == 0 ? 60 : 6, letters);
+    if (round % 2 == 0 && !text.empty()) {
+      const std::size_t at = random() % text.size();
+      pattern = text.substr(at, 1 + random() % 40);
+      for (char& c : pattern) {
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z' && random() % 2 == 0) c ^= 0x20;
+      }
+    }
+    if (!pattern.empty()) cases.emplace_back(std::move(text), std::move(pattern));
+  }
+  // The input that made the old search quadratic, and its folded and found variants.
+  const std::string as(20000, 'a');
+  cases.emplace_back(as, std::string(10000, 'a') + "b");
+  cases.emplace_back(as + "B", std::string(10000, 'A') + "b");
+  cases.emplace_back(std::string("x").append(as).append("aB").append(as),
+                     std::string(5000, 'A') + "b");
+  for (unsigned cp : kTestCodePages) {
+    SetACP(cp);
+    for (const auto& [text, pattern] : cases) {
+      const auto t = Exact(text);
+      const char* hit = strstri(t.get(), pattern.c_str(), 0, -1);
+      ASSERT_EQ(hit == nullptr ? -1 : hit - t.get(), PlainStrstri(text, pattern))
+          << "cp " << cp << " text " << text.substr(0, 60) << " pattern " << pattern.substr(0, 60);
+    }
+  }
 }
 
 TEST_F(SearchTest, StrstriIgnoresTheCaseSwitch) {

@@ -1,5 +1,6 @@
 // The system's file system behind the seam: what each call reports, interrupted calls repeated,
 // locks, listings and statuses; and the tests' fake, which fails the Nth call of a kind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include "platform/base/Seam.h"
 #include "platform/files/FileSystem.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -26,18 +28,20 @@ using kwfs::UniqueFile;
 constexpr std::uint32_t kNew =
     kwfs::kOpenWrite | kwfs::kOpenCreate | kwfs::kOpenExclusive | kwfs::kOpenNoFollow;
 
+// A row of the tables of opens: what is opened, how, and what the open must report.
+struct OpenRow {
+  const char* label;
+  std::string path;
+  std::uint32_t flags;
+  std::errc expected;  // std::errc() for success
+};
+
 TEST(FileSystem, OpensAsAskedAndSaysWhyNot) {
   TempFolder dir;
   WriteBytes(dir / "file", "abc");
   std::filesystem::create_symlink(dir / "file", dir / "link");
   std::filesystem::create_directory(dir / "sub");
-  struct Row {
-    const char* label;
-    std::string path;
-    std::uint32_t flags;
-    std::errc expected;  // std::errc() for success
-  };
-  const Row rows[] = {
+  const OpenRow rows[] = {
       {"read an existing file", dir / "file", kwfs::kOpenRead, std::errc()},
       {"read a missing one", dir / "none", kwfs::kOpenRead, std::errc::no_such_file_or_directory},
       {"create exclusively over a file", dir / "file", kNew, std::errc::file_exists},
@@ -50,7 +54,7 @@ TEST(FileSystem, OpensAsAskedAndSaysWhyNot) {
        std::errc::not_a_directory},
       {"an empty name", "", kwfs::kOpenRead, std::errc::no_such_file_or_directory},
   };
-  for (const Row& row : rows) {
+  for (const OpenRow& row : rows) {
     SCOPED_TRACE(row.label);
     UniqueFile file;
     std::error_code ec = file.Open(row.path, row.flags, 0600);
@@ -60,6 +64,70 @@ TEST(FileSystem, OpensAsAskedAndSaysWhyNot) {
       EXPECT_EQ(ec, row.expected) << ec.message();
     }
     EXPECT_EQ(file.IsOpen(), !ec);
+  }
+}
+
+TEST(FileSystem, ARegularFileOnlyOpenRefusesTheRestAtOnce) {
+  TempFolder dir;
+  WriteBytes(dir / "file", "abc");
+  std::filesystem::create_symlink(dir / "file", dir / "link");
+  kwfstest::MakeFifo(dir / "fifo");
+  kwfstest::MakeFifo(dir / "read-fifo");
+  kwfstest::BoundSocket socket(dir / "socket");
+  // A reader on one FIFO, so that opening it for writing would succeed (and so would block on
+  // nothing) without the check.
+  const int reader = ::open((dir / "read-fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  constexpr std::uint32_t kRead = kwfs::kOpenRead | kwfs::kOpenRegular;
+  constexpr std::uint32_t kWrite = kwfs::kOpenWrite | kwfs::kOpenRegular;
+  const OpenRow rows[] = {
+      {"a regular file", dir / "file", kRead, std::errc()},
+      {"a link to one", dir / "link", kRead, std::errc()},
+      {"a new file, created", dir / "new", kWrite | kwfs::kOpenCreate, std::errc()},
+      {"a folder", dir.Path(), kRead, std::errc::is_a_directory},
+      {"a FIFO nobody writes, to read", dir / "fifo", kRead, std::errc::invalid_argument},
+      {"a FIFO, to read and write", dir / "fifo", kRead | kWrite, std::errc::invalid_argument},
+      {"a FIFO nobody reads, to write", dir / "fifo", kWrite, std::errc::no_such_device_or_address},
+      {"a FIFO being read, to write", dir / "read-fifo", kWrite | kwfs::kOpenTruncate,
+       std::errc::invalid_argument},
+      {"a FIFO, created if missing", dir / "fifo", kWrite | kwfs::kOpenCreate,
+       std::errc::no_such_device_or_address},
+      {"a device", "/dev/null", kRead, std::errc::invalid_argument},
+      {"a device that never ends", "/dev/zero", kRead, std::errc::invalid_argument},
+      {"a socket", dir / "socket", kRead, std::errc::no_such_device_or_address},
+  };
+  kwfstest::HangGuard guard;
+  for (const OpenRow& row : rows) {
+    SCOPED_TRACE(row.label);
+    UniqueFile file;
+    std::error_code ec = file.Open(row.path, row.flags, 0600);
+    if (row.expected == std::errc()) {
+      ASSERT_FALSE(ec) << ec.message();
+      // The handle waits as usual: the open's own O_NONBLOCK is gone.
+      EXPECT_EQ(::fcntl(static_cast<int>(file.Get()), F_GETFL) & O_NONBLOCK, 0);
+    } else {
+      EXPECT_EQ(ec, row.expected) << ec.message();
+      EXPECT_FALSE(file.IsOpen());
+    }
+  }
+  EXPECT_TRUE(kwfstest::IsFifo(dir / "fifo"));
+  EXPECT_TRUE(kwfstest::IsFifo(dir / "read-fifo"));
+  char byte = 0;
+  EXPECT_EQ(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
+  ::close(reader);
+
+  {
+    SCOPED_TRACE("non-blocking asked for as well: kept");
+    UniqueFile file;
+    ASSERT_FALSE(file.Open(dir / "file", kRead | kwfs::kOpenNonBlocking));
+    EXPECT_NE(::fcntl(static_cast<int>(file.Get()), F_GETFL) & O_NONBLOCK, 0);
+  }
+  {
+    SCOPED_TRACE("a regular file is emptied once it is known to be one");
+    UniqueFile file;
+    ASSERT_FALSE(file.Open(dir / "file", kWrite | kwfs::kOpenTruncate));
+    file.Close();
+    EXPECT_EQ(ReadBytes(dir / "file"), "");
   }
 }
 

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,25 +22,18 @@
 #include "platform/files/RandomBits.h"
 #include "platform/files/ReplaceFile.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using kwfstest::FaultyFileSystem;
 using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
+using kwfstest::NamesIn;
 
 unsigned PermissionsOf(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFu;
-}
-
-// The names in folder, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(ReplaceFile, WritesTheWholeContentWithThePermissionsItShould) {
@@ -75,7 +70,7 @@ TEST(ReplaceFile, WritesTheWholeContentWithThePermissionsItShould) {
     EXPECT_FALSE(kwfs::ReplaceFile(name, bytes, row.options, &why)) << why;
     EXPECT_EQ(ReadBytes(name), bytes);
     EXPECT_EQ(PermissionsOf(name), row.expected);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
   }
   ::umask(umask);
   // An empty content makes an empty file.
@@ -128,7 +123,7 @@ TEST(ReplaceFile, EveryCallFailingLeavesTheOldFileOrTheNewAndNoTemporary) {
     } else if (ec) {
       EXPECT_EQ(now, "old content");
     }
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"target"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"target"});
   }
 }
 
@@ -162,8 +157,61 @@ TEST(ReplaceFile, ShortWritesAreCompletedAndAWriteThatTakesNothingFails) {
     EXPECT_EQ(ec, std::errc::no_space_on_device);
     EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
     EXPECT_EQ(ReadBytes(name), bytes);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
   }
+}
+
+TEST(ReplaceFile, AContentWrittenPieceByPieceReplacesTheFileOnlyWhenWhole) {
+  TempFolder dir;
+  const std::string name = dir / "f";
+  // Writes the content in pieces through the seam, failing with fail after the first piece.
+  auto writer = [](std::error_code fail) {
+    return [fail](kwfs::FileHandle file) -> std::error_code {
+      std::size_t written = 0;
+      for (const char* piece : {"first ", "second"}) {
+        if (std::error_code ec = kwfs::Fs().Write(file, piece, std::strlen(piece), written)) {
+          return ec;
+        }
+        if (fail) return fail;
+      }
+      return {};
+    };
+  };
+  WriteBytes(name, "old");
+  ::chmod(name.c_str(), 0640);
+  EXPECT_FALSE(kwfs::ReplaceFileWith(name, writer({})));
+  EXPECT_EQ(ReadBytes(name), "first second");
+  EXPECT_EQ(PermissionsOf(name), 0640u);
+
+  std::string why;
+  EXPECT_EQ(
+      kwfs::ReplaceFileWith(name, writer(std::make_error_code(std::errc::io_error)), {}, &why),
+      std::errc::io_error);
+  EXPECT_EQ(why.find("cannot write"), 0u) << why;
+  EXPECT_EQ(ReadBytes(name), "first second");
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
+
+  // What the writer raises passes, and takes its temporary file with it.
+  EXPECT_THROW(kwfs::ReplaceFileWith(
+                   name, [](kwfs::FileHandle) -> std::error_code { throw std::bad_alloc(); }),
+               std::bad_alloc);
+  EXPECT_EQ(ReadBytes(name), "first second");
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
+}
+
+TEST(ReplaceFile, AFileMadeAnewTakesTheNewFilePermissionsOverAnOldOnes) {
+  TempFolder dir;
+  const mode_t umask = ::umask(022);
+  const std::string name = dir / "f";
+  WriteBytes(name, "old");
+  ::chmod(name.c_str(), 0600);
+  kwfs::ReplaceOptions anew;
+  anew.newFilePermissions = 0666;
+  anew.keepPermissions = false;
+  EXPECT_FALSE(kwfs::ReplaceFile(name, "new", anew));
+  ::umask(umask);
+  EXPECT_EQ(ReadBytes(name), "new");
+  EXPECT_EQ(PermissionsOf(name), 0644u);
 }
 
 TEST(ReplaceFile, ANamePlantedInTheWayIsLeftAloneAndAnotherIsDrawn) {
@@ -266,8 +314,8 @@ TEST(ReplaceFile, ALinkIsFollowedOnceAndStays) {
   EXPECT_EQ(kwfs::ReplaceFile(dir / "links/loop-a", "x", {}, &why),
             std::errc::too_many_symbolic_link_levels);
   EXPECT_NE(why.find("loop-a"), std::string::npos) << why;
-  EXPECT_EQ(Names(dir / "links"), (std::vector<std::string>{"chain", "dangling", "loop-a", "loop-b",
-                                                            "missing", "relative"}));
+  EXPECT_EQ(NamesIn(dir / "links"), (std::vector<std::string>{"chain", "dangling", "loop-a",
+                                                              "loop-b", "missing", "relative"}));
 }
 
 TEST(ReplaceFile, WhatIsNoRegularFileIsRefused) {
@@ -279,7 +327,7 @@ TEST(ReplaceFile, WhatIsNoRegularFileIsRefused) {
   EXPECT_NE(why.find("a folder"), std::string::npos) << why;
   EXPECT_EQ(kwfs::ReplaceFile(dir / "fifo", "x", {}, &why), std::errc::invalid_argument);
   EXPECT_NE(why.find("a FIFO"), std::string::npos) << why;
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"fifo", "folder"}));
+  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fifo", "folder"}));
 }
 
 TEST(ReplaceFile, TheFileSizeLimitIsAnErrorNotTheEndOfTheProcess) {
@@ -303,7 +351,7 @@ TEST(ReplaceFile, TheFileSizeLimitIsAnErrorNotTheEndOfTheProcess) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadBytes(name), "old");
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
 }
 
 TEST(RandomBits, ThreadsDrawAtOnceAndNeverTheSame) {

@@ -16,10 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "RegistryTestSupport.h"
+#include "platform/registry/RegistryData.h"
 #include "platform/registry/RegistryExport.h"
 #include "platform/registry/RegistryHive.h"
-#include "platform/registry/RegistryTextForm.h"
-#include "platform/text/CodePage.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -43,14 +42,11 @@ bool HaveTool(const std::string& name) {
   return Shell("command -v " + name + " >/dev/null 2>&1") == 0;
 }
 
-std::string Utf16LeBytes(const std::string& utf8) {
-  return kwreg::textform::Utf16LeBytes(utf8, CP_UTF8);
-}
-
 // A value as the registry holds it: type and bytes (a text as UTF-16LE with its terminator, a
 // dword as its four bytes).
 std::pair<std::uint32_t, std::string> AsStored(const RegValue& v) {
-  if (v.form == kwreg::RegForm::kText) return {kwreg::kRegSz, Utf16LeBytes(v.data) + "\0\0"s};
+  if (v.form == kwreg::RegForm::kText)
+    return {kwreg::kRegSz, kwreg::Utf16LeFromUtf8(v.data) + "\0\0"s};
   return {v.type, v.data};
 }
 
@@ -136,11 +132,12 @@ RegHive Fixture() {
   hive.SetValue(korean, RegValue::Text("\xEC\x9D\xB4\xEB\xA6\x84",
                                        "\xEB\x8B\xA4\xEC\x9D\x8C \xEA\xB2\x80\xEC\x83\x89"));
   hive.SetValue(korean, RegValue::Text("escapes", "C:\\dir\\\"quoted\"\r\nnext"));
-  hive.SetValue(korean, RegValue::Hex("expand", kwreg::kRegExpandSz,
-                                      Utf16LeBytes("%SystemRoot%\\\xED\x95\x9C") + "\0\0"s));
+  hive.SetValue(korean,
+                RegValue::Hex("expand", kwreg::kRegExpandSz,
+                              kwreg::Utf16LeFromUtf8("%SystemRoot%\\\xED\x95\x9C") + "\0\0"s));
   hive.SetValue(korean, RegValue::Hex("multi", kwreg::kRegMultiSz,
-                                      Utf16LeBytes("\xEA\xB0\x80") + "\0\0"s + Utf16LeBytes("b") +
-                                          "\0\0\0\0"s));
+                                      kwreg::Utf16LeFromUtf8("\xEA\xB0\x80") + "\0\0"s +
+                                          kwreg::Utf16LeFromUtf8("b") + "\0\0\0\0"s));
   hive.EnsureKey(kOwn + "\\Empty\\Below");
   hive.SetValue(kOwn + "\\Defaults", RegValue::Dword("", 7));
   std::string blob;
@@ -158,7 +155,7 @@ RegHive Fixture() {
       RegValue::Hex("none2", kwreg::kRegNone, "\x01\x02"),
       RegValue::Hex("qword", kwreg::kRegQword, "\x01\x02\x03\x04\x05\x06\x07\x08"),
       RegValue::Hex("type5", 5, "\x01\x02\x03\x04"),
-      RegValue::Hex("type6", 6, Utf16LeBytes("\\Registry\\Link")),
+      RegValue::Hex("type6", 6, kwreg::Utf16LeFromUtf8("\\Registry\\Link")),
       RegValue::Hex("type8", 8, blob.substr(0, 20)),
       RegValue::Hex("unknown", 0x12345, "\xde\xad"),
       RegValue::Hex("\xED\x95\x9C\xEA\xB8\x80", kwreg::kRegBinary, blob.substr(0, 40)),

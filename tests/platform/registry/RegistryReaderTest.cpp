@@ -9,6 +9,7 @@
 #include "RegistryTestSupport.h"
 #include "platform/base/Diagnostics.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryData.h"
 #include "platform/registry/RegistryHive.h"
 #include "platform/text/CodePage.h"
 
@@ -409,15 +410,6 @@ struct EncodingRow {
   std::string error;  // when it does not read: part of the message
 };
 
-std::string Utf16Le(const std::string& ascii) {
-  std::string out;
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
-
 TEST(ReaderTest, EncodingsTable) {
   // [HKEY_CURRENT_USER\한글] "이름"="다음" and a REG_EXPAND_SZ of "가", in each encoding.
   const std::string utf8 =
@@ -430,9 +422,11 @@ TEST(ReaderTest, EncodingsTable) {
   const std::string expand4 = "\"e\"=hex(2):b0,a1,00\n";     // "가" in code page 949
   // UTF-16LE with its byte-order mark and CR LF, as the editor exports.
   std::string utf16 =
-      "\xFF\xFE"s + Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\");
-  utf16 += "\x5C\xD5\x00\xAE"s + Utf16Le("]\r\n\"") + "\x74\xC7\x84\xB9"s + Utf16Le("\"=\"") +
-           "\xE4\xB2\x4C\xC7"s + Utf16Le("\"\r\n") + Utf16Le(expand5);
+      "\xFF\xFE"s +
+      kwreg::Utf16LeFromUtf8("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\");
+  utf16 += "\x5C\xD5\x00\xAE"s + kwreg::Utf16LeFromUtf8("]\r\n\"") + "\x74\xC7\x84\xB9"s +
+           kwreg::Utf16LeFromUtf8("\"=\"") + "\xE4\xB2\x4C\xC7"s +
+           kwreg::Utf16LeFromUtf8("\"\r\n") + kwreg::Utf16LeFromUtf8(expand5);
   const std::vector<EncodingRow> rows = {
       {"UTF-8, LF", "reads it in the ANSI code page (Korean text garbled)", v5 + utf8 + expand5,
        1252, true, kwreg::RegEncoding::kUtf8, ""},
@@ -453,8 +447,8 @@ TEST(ReaderTest, EncodingsTable) {
        kwreg::RegEncoding::kAnsi, ""},
       {"version 5 in code page 949 (not UTF-8)", "reads it in the ANSI code page",
        v5 + cp949 + expand5, 949, true, kwreg::RegEncoding::kAnsiFallback, ""},
-      {"UTF-16LE without byte-order mark", "does not read the file", Utf16Le(v5), 1252, false,
-       kwreg::RegEncoding::kUtf8, "without a byte-order mark"},
+      {"UTF-16LE without byte-order mark", "does not read the file", kwreg::Utf16LeFromUtf8(v5),
+       1252, false, kwreg::RegEncoding::kUtf8, "without a byte-order mark"},
       {"UTF-16BE with byte-order mark", "does not read the file", "\xFE\xFF\0W\0i"s, 1252, false,
        kwreg::RegEncoding::kUtf8, "big-endian"},
       {"blanks around the header", "reads it after leading blanks only",
@@ -548,8 +542,8 @@ TEST_F(ReaderStoreTest, FilesInOtherEncodingsAreReadAndStoredAsUtf8) {
   };
   const std::vector<Row> rows = {
       {"UTF-16LE",
-       "\xFF\xFE"s + Utf16Le(kHead + "[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"") + "\x00\xAC"s +
-           Utf16Le("\"\r\n"),
+       "\xFF\xFE"s + kwreg::Utf16LeFromUtf8(kHead + "[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"") +
+           "\x00\xAC"s + kwreg::Utf16LeFromUtf8("\"\r\n"),
        65001, "UTF-16 text"},
       {"REGEDIT4 in 949", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"\xB0\xA1\"\n", 949,
        "a REGEDIT4 file, read in code page 949"},

@@ -1,104 +1,25 @@
-// Tests of the code-page layer: the code page from the locale, lead bytes, upper-casing and the
-// conversions, with the system calls replaced where a failure has to be reached.
+// Tests of the code-page layer common to every system: the chosen code page, character-set
+// names, lead bytes, upper-casing and the conversions. The system's half has its own tests in
+// posix/ and win32/.
 #include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <vector>
+
+#include "tests/platform/text/CodePageTestSupport.h"
 
 namespace {
 
-// Restores the code page and the system calls after each test.
-class CodePageTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    CodePageCalls() = DefaultCodePageSystemCalls();
-    SetACP(0);
-  }
-};
+using kwtexttest::CodePageTest;
 
-// A fake environment and locale data for the locale tests.
-std::map<std::string, std::string> g_env;
-std::map<std::string, std::string> g_localeData;
-std::vector<std::string> g_localesAsked;
-
-const char* FakeGetEnv(const char* name) {
-  auto it = g_env.find(name);
-  return it == g_env.end() ? nullptr : it->second.c_str();
-}
-
-std::string FakeLocaleCharset(const char* name) {
-  g_localesAsked.emplace_back(name);
-  auto it = g_localeData.find(name);
-  return it == g_localeData.end() ? std::string() : it->second;
-}
-
-void UseFakeLocale(std::map<std::string, std::string> env) {
-  g_env = std::move(env);
-  g_localeData = {{"C", "ANSI_X3.4-1968"}, {"ko_KR", "EUC-KR"}, {"ja_JP", "EUC-JP"}};
-  g_localesAsked.clear();
-  CodePageCalls().getEnv = FakeGetEnv;
-  CodePageCalls().localeCharset = FakeLocaleCharset;
-}
-
-TEST_F(CodePageTest, LocaleCodePageFollowsTheFirstSetVariable) {
-  struct Row {
-    std::map<std::string, std::string> env;
-    unsigned expected;
-  };
-  const Row rows[] = {
-      {{{"LANG", "ko_KR.EUC-KR"}}, 949},
-      {{{"LANG", "ko_KR.eucKR"}}, 949},
-      {{{"LANG", "ko_KR.CP949"}}, 949},
-      {{{"LANG", "ko_KR.UHC"}}, 949},
-      {{{"LANG", "en_US.UTF-8"}}, 65001},
-      {{{"LANG", "C.utf8"}}, 65001},
-      {{{"LANG", "ja_JP.SJIS"}}, 932},
-      {{{"LANG", "ja_JP.Shift_JIS"}}, 932},
-      {{{"LANG", "zh_CN.GBK"}}, 936},
-      {{{"LANG", "zh_CN.GB18030"}}, 936},
-      {{{"LANG", "zh_TW.Big5"}}, 950},
-      {{{"LANG", "de_DE.ISO-8859-15@euro"}}, 1252},
-      {{{"LANG", "sr_RS.UTF-8@latin"}}, 65001},
-      {{{"LANG", "ja_JP.eucJP"}}, 1252},
-      // LC_ALL before LC_CTYPE before LANG; an empty variable counts as unset.
-      {{{"LC_ALL", "ko_KR.UTF-8"}, {"LC_CTYPE", "ja_JP.SJIS"}, {"LANG", "zh_TW.Big5"}}, 65001},
-      {{{"LC_ALL", ""}, {"LC_CTYPE", "ja_JP.SJIS"}, {"LANG", "zh_TW.Big5"}}, 932},
-      {{{"LC_CTYPE", ""}, {"LANG", "zh_TW.Big5"}}, 950},
-      // Without a codeset the locale data decides; unknown locales and nothing set give 1252.
-      {{{"LANG", "ko_KR"}}, 949},
-      {{{"LANG", "ja_JP"}}, 1252},
-      {{{"LANG", "xx_YY"}}, 1252},
-      {{}, 1252},
-  };
-  for (const Row& row : rows) {
-    std::string trace;
-    for (const auto& [k, v] : row.env) trace += k + "=" + v + " ";
-    SCOPED_TRACE(trace);
-    UseFakeLocale(row.env);
-    EXPECT_EQ(LocaleCodePage(), row.expected);
-  }
-}
-
-TEST_F(CodePageTest, LocaleWithoutVariablesAsksForTheCLocale) {
-  UseFakeLocale({});
-  EXPECT_EQ(LocaleCodePage(), 1252u);
-  ASSERT_EQ(g_localesAsked.size(), 1u);
-  EXPECT_EQ(g_localesAsked[0], "C");
-}
-
-TEST_F(CodePageTest, GetAcpRemembersTheLocaleUntilSetAcpZero) {
-  UseFakeLocale({{"LANG", "ko_KR.UTF-8"}});
-  SetACP(0);
-  EXPECT_EQ(GetACP(), 65001u);
-  g_env = {{"LANG", "ko_KR.EUC-KR"}};
-  EXPECT_EQ(GetACP(), 65001u);  // remembered
+TEST_F(CodePageTest, SetAcpFixesTheCodePageAndZeroFollowsTheSystemAgain) {
   SetACP(932);
-  EXPECT_EQ(GetACP(), 932u);  // fixed
+  EXPECT_EQ(GetACP(), 932u);
+  SetACP(65001);
+  EXPECT_EQ(GetACP(), 65001u);
   SetACP(0);
-  EXPECT_EQ(GetACP(), 949u);  // read again
+  EXPECT_EQ(GetACP(), LocaleCodePage());
 }
 
 TEST_F(CodePageTest, CharsetNamesMapBothWays) {
@@ -302,12 +223,8 @@ TEST_F(CodePageTest, WhatCannotConvertBecomesAQuestionMark) {
       {949, true,
        "x\xFF"
        "y",
-       "x?y"},                     // 0xFF is no character of CP949
-      {949, true, "x\xB0", "x?"},  // a lead byte at the end
-      {1252, true,
-       "a\x81"
-       "b",
-       "a?b"},                        // 0x81 is unassigned in 1252
+       "x?y"},                        // 0xFF is no character of CP949
+      {949, true, "x\xB0", "x?"},     // a lead byte at the end
       {949, true, "\xB0\x20", "? "},  // a lead byte before a blank: only it goes
   };
   for (const Row& row : rows) {
@@ -315,6 +232,39 @@ TEST_F(CodePageTest, WhatCannotConvertBecomesAQuestionMark) {
     SetACP(row.cp);
     EXPECT_EQ(row.toUtf8 ? AnsiToUtf8(row.in) : Utf8ToAnsi(row.in), row.expected);
   }
+}
+
+TEST_F(CodePageTest, AnsiToUtf16) {
+  struct Row {
+    unsigned cp;
+    std::string ansi;
+    std::u16string wide;
+  };
+  const Row rows[] = {
+      {949, "a\xB0\xA1z", u"a\uAC00z"},
+      {949, "\x8C\x63", u"\uB620"},
+      {949, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},  // zero bytes convert too
+      {949, "x\xFFy", u"x?y"},                                    // 0xFF is no character of CP949
+      {949, "x\xB0", u"x?"},                                      // a lead byte at the end
+      {1252, "\xE9\x80", u"\u00E9\u20AC"},
+      {65001, "\xEB\xAC\xB8\xF0\x9F\x98\x80", u"\uBB38\U0001F600"},
+      {65001, "/\xFF-\xC3", u"/?-?"},  // not UTF-8: one "?" a byte
+      {949, "", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "cp " << row.cp << " \"" << row.ansi << "\"");
+    SetACP(row.cp);
+    EXPECT_EQ(AnsiToUtf16(row.ansi), row.wide);
+  }
+}
+
+TEST_F(CodePageTest, ACodePageWithoutConverterGivesNothing) {
+  SetACP(54321);
+  EXPECT_EQ(AnsiToUtf8("abc"), "");
+  EXPECT_EQ(Utf8ToAnsi("abc"), "");
+  EXPECT_EQ(AnsiToUtf16("abc"), u"");
+  char out[8];
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", -1, out, 8, nullptr, nullptr), 0);
 }
 
 TEST_F(CodePageTest, Utf8CodePageLeavesTextAsItIs) {
@@ -345,54 +295,6 @@ TEST_F(CodePageTest, WideCharToMultiByteSizesAndResults) {
   EXPECT_EQ(std::string(out, 2), "\x82\xA0");
   ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, hiragana, 1, out, 8, nullptr, nullptr), 3);
   EXPECT_EQ(std::string(out, 3), "\xE3\x81\x82");
-}
-
-TEST_F(CodePageTest, MultiByteToWideCharSizesResultsAndInvalidBytes) {
-  SetACP(949);
-  struct Row {
-    unsigned codePage;
-    std::string text;
-    std::uint32_t flags;
-    std::u16string expected;  // empty: the call fails
-  };
-  const Row rows[] = {
-      {CP_ACP, "a\xB0\xA1", 0, u"a\uAC00"},
-      {CP_UTF8, "a\xEA\xB0\x80", 0, u"a\uAC00"},
-      {932, "\x82\xA0", 0, u"\u3042"},
-      {CP_UTF8, std::string("a\0b", 3), 0, std::u16string(u"a\0b", 3)},  // zero bytes convert
-      {CP_UTF8,
-       "a\xFF"
-       "b",
-       0, u"a\uFFFDb"},  // not UTF-8
-      {CP_UTF8,
-       "a\xFF"
-       "b",
-       MB_ERR_INVALID_CHARS, u""},
-      {CP_UTF8, "a\xEA\xB0", 0, u"a\uFFFD"},  // cut short
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    const int count = static_cast<int>(row.text.size());
-    const int size =
-        MultiByteToWideChar(row.codePage, row.flags, row.text.data(), count, nullptr, 0);
-    ASSERT_EQ(size, static_cast<int>(row.expected.size()));
-    if (size == 0) continue;
-    std::u16string out(static_cast<std::size_t>(size), u'x');
-    EXPECT_EQ(
-        MultiByteToWideChar(row.codePage, row.flags, row.text.data(), count, out.data(), size),
-        size);
-    EXPECT_EQ(out, row.expected);
-    if (size > 1) {  // too small (0 would ask for the size)
-      EXPECT_EQ(MultiByteToWideChar(row.codePage, row.flags, row.text.data(), count, out.data(),
-                                    size - 1),
-                0);
-    }
-  }
-  char16_t wide[4] = {};
-  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -1, wide, 4), 3);  // with its terminator
-  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, nullptr, -1, wide, 4), 0);
-  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", 0, wide, 4), 0);
-  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -2, wide, 4), 0);
 }
 
 TEST_F(CodePageTest, WideCharToMultiByteDefaultCharacter) {
@@ -431,73 +333,6 @@ TEST_F(CodePageTest, WideCharToMultiByteRefusesBadArguments) {
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 4, nullptr, nullptr), 0);
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, out, -1, nullptr, nullptr), 0);
   EXPECT_EQ(WideCharToMultiByte(54321, 0, text, -1, out, 4, nullptr, nullptr), 0);  // no converter
-}
-
-// Converters the fake open handed out and those it was asked to close.
-int g_opened = 0;
-int g_closed = 0;
-
-void* CountingOpen(const char* to, const char* from) {
-  void* c = DefaultCodePageSystemCalls().openConverter(to, from);
-  if (c != nullptr) ++g_opened;
-  return c;
-}
-void CountingClose(void* c) {
-  ++g_closed;
-  DefaultCodePageSystemCalls().closeConverter(c);
-}
-// Lets through at most four bytes of output per call, so every longer conversion meets a full
-// output and has to go on.
-ConvertStop FourBytesAtATime(void* c, const char** in, std::size_t* inLeft, char** out,
-                             std::size_t* outLeft) {
-  std::size_t room = *outLeft < 4 ? *outLeft : 4;
-  const std::size_t before = room;
-  const ConvertStop stop = DefaultCodePageSystemCalls().convert(c, in, inLeft, out, &room);
-  *outLeft -= before - room;
-  return stop;
-}
-
-TEST_F(CodePageTest, ConversionsSurviveAFullOutputAndCloseTheirConverters) {
-  g_opened = g_closed = 0;
-  CodePageCalls().openConverter = CountingOpen;
-  CodePageCalls().closeConverter = CountingClose;
-  CodePageCalls().convert = FourBytesAtATime;
-  SetACP(949);
-  EXPECT_EQ(AnsiToUtf8("a\xB0\xA1\xFF"
-                       "b\xB0\xA1\xB0\xA1\xB0\xA1"),
-            "a\xEA\xB0\x80?b\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80");
-  EXPECT_EQ(Utf8ToAnsi("a\xEA\xB0\x80\xF0\x9F\x98\x80"), "a\xB0\xA1?");
-  char out[8];
-  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"\uAC00\uAC00", -1, out, 8, nullptr, nullptr), 5);
-  EXPECT_EQ(std::string(out, 5), std::string("\xB0\xA1\xB0\xA1\0", 5));
-  EXPECT_EQ(g_opened, 3);
-  EXPECT_EQ(g_closed, 3);
-}
-
-void* RefuseOpen(const char*, const char*) { return nullptr; }
-ConvertStop FailConvert(void*, const char**, std::size_t*, char**, std::size_t*) {
-  return ConvertStop::kFailed;
-}
-
-TEST_F(CodePageTest, FailedConversionsGiveNothing) {
-  SetACP(949);
-  for (int failure = 0; failure < 2; ++failure) {
-    SCOPED_TRACE(failure == 0 ? "open refused" : "convert failed");
-    CodePageCalls() = DefaultCodePageSystemCalls();
-    g_opened = g_closed = 0;
-    if (failure == 0) {
-      CodePageCalls().openConverter = RefuseOpen;
-    } else {
-      CodePageCalls().openConverter = CountingOpen;
-      CodePageCalls().closeConverter = CountingClose;
-      CodePageCalls().convert = FailConvert;
-    }
-    EXPECT_EQ(AnsiToUtf8("\xB0\xA1"), "");
-    EXPECT_EQ(Utf8ToAnsi("\xEA\xB0\x80"), "");
-    char out[8];
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"a", -1, out, 8, nullptr, nullptr), 0);
-    EXPECT_EQ(g_opened, g_closed);
-  }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "platform/text/StringList.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/text/CodePage.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -57,32 +57,18 @@ class PlainStrings : public TStrings {
   std::vector<std::string> items_;
 };
 
+// A fresh temporary folder and a helper that writes a file into it.
 class TempDir {
  public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kwsl-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) != nullptr) path_ = name.data();
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return folder_.Path(); }
   std::string File(const std::string& name, const std::string& bytes) const {
-    std::string full = path_ + "/" + name;
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::string full = folder_ / name;
+    WriteBytes(full, bytes);
     return full;
   }
 
  private:
-  std::string path_;
+  TempFolder folder_;
 };
 
 struct TextCase {
@@ -225,6 +211,14 @@ TEST(StringListTest, LoadFromFileGivesTheFilesLines) {
   EXPECT_EQ(list[2999], std::string(2999 % 97, 'x'));
 }
 
+// What loading a folder's name raises: a folder opens on POSIX but does not read; Windows does not
+// open it.
+#if defined(_WIN32)
+using FolderLoadError = EFOpenError;
+#else
+using FolderLoadError = EReadError;
+#endif
+
 TEST(StringListTest, LoadFromFileRaisesWhenTheFileCannotBeReadAndKeepsTheItems) {
   TempDir dir;
   ASSERT_FALSE(dir.Path().empty());
@@ -232,7 +226,7 @@ TEST(StringListTest, LoadFromFileRaisesWhenTheFileCannotBeReadAndKeepsTheItems) 
   list.Add("kept");
   EXPECT_THROW(list.LoadFromFile(dir.Path() + "/missing.txt"), EFOpenError);
   EXPECT_THROW(list.LoadFromFile(""), EFOpenError);
-  EXPECT_THROW(list.LoadFromFile(dir.Path()), EReadError);  // a folder opens but does not read
+  EXPECT_THROW(list.LoadFromFile(dir.Path()), FolderLoadError);
   EXPECT_EQ(Items(list), (std::vector<std::string>{"kept"}));
   try {
     list.LoadFromFile(dir.Path() + "/missing.txt");

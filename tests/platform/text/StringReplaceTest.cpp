@@ -255,4 +255,40 @@ TEST_F(StringReplaceTest, AgreesWithACharacterWalkOnGeneratedTexts) {
   }
 }
 
+TEST_F(StringReplaceTest, PlanRefusesAResultPastItsLimitAtTheExactEdge) {
+  SetACP(949);
+  // "a-b-c" with "-" by "++" gives 7 bytes.
+  struct Row {
+    std::string source, search, with;
+    TReplaceFlags flags;
+    std::size_t limit;
+    bool tooLarge;
+  };
+  const Row rows[] = {
+      {"a-b-c", "-", "++", kAll, 7, false},   // exactly at the limit
+      {"a-b-c", "-", "++", kAll, 6, true},    // one byte over
+      {"a-b-c", "-", "++", kNone, 6, false},  // the first only: 6 bytes
+      {"a-b-c", "-", "", kAll, 3, false},     // a shrinking result
+      {"a-b-c", "x", "++", kAll, 5, false},   // nothing found: the source itself
+      {"a-b-c", "x", "++", kAll, 4, true},    // the source alone is too long
+      {"A-B", "b", std::string(10, '+'), kAllCase, 11, true},
+      {"A-B", "b", std::string(10, '+'), kAllCase, 12, false},  // "A-" and ten "+"
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.source << " " << row.search << " limit " << row.limit);
+    const TReplacePlan plan(row.source, row.search, row.with, row.flags, row.limit);
+    EXPECT_EQ(plan.TooLarge(), row.tooLarge);
+    if (row.tooLarge) continue;
+    const std::string expected = StringReplace(row.source, row.search, row.with, row.flags);
+    EXPECT_EQ(plan.Size(), expected.size());
+    EXPECT_EQ(plan.Changes(), expected != row.source);
+    std::string written;
+    plan.ForEachPiece([&](const char* piece, std::size_t n) {
+      EXPECT_GT(n, 0u);
+      written.append(piece, n);
+    });
+    EXPECT_EQ(written, expected);
+  }
+}
+
 }  // namespace

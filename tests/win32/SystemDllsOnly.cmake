@@ -1,0 +1,22 @@
+# Checks that a Windows program imports only DLLs of the system, never a C++ or thread runtime:
+#   cmake -DOBJDUMP=<objdump> -DPROGRAM=<program.exe> -P SystemDllsOnly.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot read the imports of ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
+if(NOT names)
+  message(FATAL_ERROR "${PROGRAM} lists no imported DLL")
+endif()
+set(system advapi32 comctl32 comdlg32 gdi32 iphlpapi kernel32 msimg32 msvcrt ole32 oleaut32
+           shell32 shlwapi user32 uxtheme version wininet ws2_32)
+foreach(entry IN LISTS names)
+  string(REGEX REPLACE "^DLL Name: " "" dll "${entry}")
+  string(TOLOWER "${dll}" dll)
+  string(REGEX REPLACE "\\.dll$" "" dll "${dll}")
+  if(NOT dll IN_LIST system)
+    message(FATAL_ERROR "${PROGRAM} imports ${dll}.dll, which is not a DLL of the system")
+  endif()
+  message(STATUS "imports ${dll}.dll")
+endforeach()
