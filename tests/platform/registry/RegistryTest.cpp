@@ -176,6 +176,35 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase) {
             kwreg::RegValue::Dword("Count", 2));
 }
 
+TEST_F(RegistryTest, KeysCreatedInABatchKeepTheCaseTheyWereCreatedWith) {
+  {
+    TRegistry seed;
+    ASSERT_TRUE(seed.OpenKey("SOFTWARE\\Kw", true));
+    seed.WriteString("a", "1");
+  }
+  TRegistry reg;
+  // The store has SOFTWARE\Kw; New and Deeper are only this batch's until the commit.
+  ASSERT_TRUE(reg.OpenKey("software\\kw\\New\\Deeper", true));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Kw\\New\\Deeper");
+  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\KW\\NEW", false));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Kw\\New");
+  EXPECT_TRUE(reg.KeyExists("deeper"));
+  EXPECT_FALSE(reg.KeyExists("Deep"));
+  EXPECT_FALSE(reg.KeyExists("DeeperStill"));
+  EXPECT_FALSE(reg.OpenKey("Other", false));
+  // A new step below a created one: the created steps keep their case, the new one its own.
+  ASSERT_TRUE(reg.OpenKey("DEEPER\\Leaf", true));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Kw\\New\\Deeper\\Leaf");
+  TRegistry other;
+  EXPECT_FALSE(other.KeyExists("SOFTWARE\\Kw\\New"));
+  reg.CloseKey();
+  const kwreg::RegHive hive = kwregtest::ParseUserHive(ReadFileBytes(store_.UserFile()));
+  const kwreg::RegKey* leaf = hive.FindKey("software\\kw\\new\\deeper\\leaf");
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(hive.PathOf(*leaf), "SOFTWARE\\Kw\\New\\Deeper\\Leaf");
+  EXPECT_EQ(hive.KeyCount(), 6u);  // the root key, SOFTWARE, Kw and the three created
+}
+
 TEST_F(RegistryTest, ValueTypesAndMissingValues) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey("K", true));
