@@ -169,6 +169,8 @@ namespace kwfiles {
 
 bool IsFolderSeparator(char c) { return c == '/'; }
 
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
 bool MakeOneFolder(const std::string& path) {
   std::error_code ec = Fs().MakeFolder(path, 0777);
   SetErrno(ec);

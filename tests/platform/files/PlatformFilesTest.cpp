@@ -1,16 +1,16 @@
-// Tests of the platform's file layer that the library's file routines stand on: share modes
-// emulated with locks, creation, reads and writes, deletion, folder chains, folder parts of names
-// and file times.
+// Tests of the platform's file layer that the library's file routines stand on, on every system:
+// share modes, creation, reads and writes, deletion, folder chains, folder parts of names and
+// file times. What only one system does is tested in posix/ and win32/.
 #include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/Exception.h"
+#include "tests/support/FileTimeUnit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -38,8 +38,6 @@ TEST_F(PlatformFilesTest, OpenersHoldEachOtherBackAsTheirShareModesSay) {
       {"full sharing, then exclusive", fmOpenRead | fmShareDenyNone, fmOpenWrite | fmShareExclusive,
        false},
       {"full sharing twice", fmOpenRead | fmShareDenyNone, fmOpenReadWrite | fmShareDenyNone, true},
-      {"deny write, then deny read", fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyRead,
-       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -53,9 +51,9 @@ TEST_F(PlatformFilesTest, OpenersHoldEachOtherBackAsTheirShareModesSay) {
     // content is left alone.
     TFileHandle created(FileCreate(name));
     EXPECT_FALSE(created);
-    EXPECT_EQ(ReadBytes(name), "content");
     second.Close();
     first.Close();
+    EXPECT_EQ(ReadBytes(name), "content");
     TFileHandle afterwards(FileOpen(name, c.second));
     EXPECT_TRUE(afterwards);
   }
@@ -146,30 +144,23 @@ TEST_F(PlatformFilesTest, FileDeleteRefusesFoldersAndHeldFiles) {
   }
   EXPECT_TRUE(FileDelete(name));
   EXPECT_FALSE(FileExists(name));
-
-  // A link goes, its target stays.
-  const std::string target = tmp / "target.txt";
-  const std::string link = tmp / "link.txt";
-  WriteBytes(target, "t");
-  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-  EXPECT_TRUE(FileExists(link));
-  EXPECT_TRUE(FileDelete(link));
-  EXPECT_EQ(ReadBytes(target), "t");
 }
 
 TEST_F(PlatformFilesTest, FileExistsAndDirectoryExistsTellFilesFromFolders) {
   const std::string file = tmp / "f.txt";
   WriteBytes(file, "");
-  const std::string dangling = tmp / "dangling";
-  ASSERT_EQ(::symlink((tmp / "nothing").c_str(), dangling.c_str()), 0);
   struct Case {
     std::string name;
     bool file;
     bool folder;
   };
   const std::vector<Case> cases = {
-      {file, true, false},      {tmp.Path(), false, true}, {tmp / "missing", false, false},
-      {dangling, false, false}, {"", false, false},        {"/dev/null", false, false},
+      {file, true, false},
+      {tmp.Path(), false, true},
+      {tmp / "missing", false, false},
+      {tmp / "missing/f.txt", false, false},
+      {file + "/f.txt", false, false},
+      {"", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +170,7 @@ TEST_F(PlatformFilesTest, FileExistsAndDirectoryExistsTellFilesFromFolders) {
 }
 
 TEST(ExtractFilePathTest, GivesTheNameUpToItsLastSlash) {
+  // The rows every system shares; what a backslash or a colon is, posix/ and win32/ say.
   struct Case {
     std::string name;
     std::string expected;
@@ -191,8 +183,6 @@ TEST(ExtractFilePathTest, GivesTheNameUpToItsLastSlash) {
       {"/", "/"},
       {"a/b/c", "a/b/"},
       {"a//b", "a//"},
-      {"dir\\x.txt", ""},  // a backslash is a name byte here
-      {"C:x.txt", ""},     // so is a colon
       {"\xB0/\xA1.txt", "\xB0/"},
       {"a\0b/c"s, "a\0b/"s},
   };
@@ -231,34 +221,31 @@ TEST_F(PlatformFilesTest, ForceDirectoriesMakesTheWholeChain) {
 }
 
 TEST_F(PlatformFilesTest, ForceDirectoriesWorksOnRelativeNames) {
-  std::vector<char> previous(4096);
-  ASSERT_NE(::getcwd(previous.data(), previous.size()), nullptr);
-  ASSERT_EQ(::chdir(tmp.Path().c_str()), 0);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.Path());
   const bool made = ForceDirectories("r/s");
-  ASSERT_EQ(::chdir(previous.data()), 0);
+  std::filesystem::current_path(previous);
   EXPECT_TRUE(made);
   EXPECT_TRUE(DirectoryExists(tmp / "r/s"));
 }
 
-TEST_F(PlatformFilesTest, FileTimesAreSetAndReadToTheNanosecond) {
+TEST_F(PlatformFilesTest, FileTimesAreSetAndReadToTheSystemsStep) {
+  // A nanosecond on POSIX, 100 on Windows; the creation time is the subject of posix/ and win32/.
   const std::string name = tmp / "t.bin";
   WriteBytes(name, "times");
   TFileHandle file(FileOpen(name, fmOpenReadWrite));
   ASSERT_TRUE(file);
 
-  const TFileTime creation{42, 1};
   const TFileTime access{1000000001, 999999999};
   const TFileTime write{1500000000, 5};
-  EXPECT_TRUE(SetFileTime(file.Get(), &creation, &access, &write));
-  TFileTime gotCreation{-1, -1};
+  EXPECT_TRUE(SetFileTime(file.Get(), nullptr, &access, &write));
   TFileTime gotAccess;
   TFileTime gotWrite;
-  ASSERT_TRUE(GetFileTime(file.Get(), &gotCreation, &gotAccess, &gotWrite));
+  ASSERT_TRUE(GetFileTime(file.Get(), nullptr, &gotAccess, &gotWrite));
   EXPECT_EQ(gotAccess.Seconds, access.Seconds);
-  EXPECT_EQ(gotAccess.Nanoseconds, access.Nanoseconds);
+  EXPECT_EQ(gotAccess.Nanoseconds, kwtest::InFileTimeUnits(access.Nanoseconds));
   EXPECT_EQ(gotWrite.Seconds, write.Seconds);
-  EXPECT_EQ(gotWrite.Nanoseconds, write.Nanoseconds);
-  EXPECT_GT(gotCreation.Seconds, 42);  // not settable here: the system's own time stays
+  EXPECT_EQ(gotWrite.Nanoseconds, kwtest::InFileTimeUnits(write.Nanoseconds));
 
   // A null time is left as it is.
   const TFileTime later{1600000000, 0};
