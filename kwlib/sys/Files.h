@@ -15,7 +15,9 @@
 //
 // Files are opened through the platform's file layer (platform/files/Files.h), so its sharing
 // rules apply: ReadFileBuf and SaveFile open with full sharing (and so are refused while a copy
-// holds the file), KwFileCopy holds both files without sharing while it copies.
+// holds the file), KwFileCopy holds both files without sharing while it copies. On Windows the
+// system enforces them against every program: a copy is refused while any other opener has the
+// source or the destination open, and KwFileCopy carries the creation time over too.
 //
 // Errors: nothing here raises. Failures give 0 (getfilesize), null (ReadFileBuf, LoadFromFile),
 // the empty text (ReadFile) or false (SaveFile, KwFileCopy); KwFileCompare gives false for a

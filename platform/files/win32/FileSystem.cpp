@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Diagnostics.h"
@@ -40,22 +42,6 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-// The full path behind a handle, as an extended-length path ("\\?\C:\..." or "\\?\UNC\...").
-std::error_code HandlePath(HANDLE handle, std::wstring& out) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(handle, buffer.data(),
-                                              static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
-    if (n == 0) return LastSystemError();
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      out = std::move(buffer);
-      return {};
-    }
-    buffer.resize(n + 1);
-  }
-}
-
 // The system's form of a long name: the full path (as the system itself would make it, with "/"
 // read as "\" and "." and ".." resolved) as an extended-length path.
 std::error_code ExtendedPath(std::wstring& path) {
@@ -75,17 +61,54 @@ std::error_code ExtendedPath(std::wstring& path) {
   return {};
 }
 
+// The full paths of the folders open for listing or for opening names inside them, by handle:
+// the system has no listing of a handle, and gives a handle's path (GetFinalPathNameByHandleW)
+// only up to MAX_PATH characters under Wine. Each is the extended-length form of the name the
+// folder was opened by, so the current folder may change meanwhile. Thread-safe.
+class FolderPaths {
+ public:
+  void Remember(FileHandle folder, std::wstring path) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    paths_[folder] = std::move(path);
+  }
+  void Forget(FileHandle folder) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    paths_.erase(folder);
+  }
+  // The path of folder; not_a_directory for a handle that was not opened as a folder.
+  std::error_code Find(FileHandle folder, std::wstring& out) const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto it = paths_.find(folder);
+    if (it == paths_.end()) return Errc(std::errc::not_a_directory);
+    out = it->second;
+    return {};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_map<FileHandle, std::wstring> paths_;
+};
+
+FolderPaths& OpenFolders() {
+  static FolderPaths folders;
+  return folders;
+}
+
+// name inside the folder path (which ends in a separator only when it is a root).
+std::wstring Inside(const std::wstring& folder, const std::wstring& name) {
+  return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
+}
+
 // The system's name of name inside folder (kCurrentFolder: relative to the current folder).
 std::error_code SystemPath(FileHandle folder, std::string_view name, std::wstring& out) {
   std::wstring wide;
   if (!win32::WidePath(name, wide)) return Errc(std::errc::illegal_byte_sequence);
   if (wide.empty()) return Errc(std::errc::no_such_file_or_directory);
   if (folder != kCurrentFolder) {
-    const HANDLE handle = Handle(folder);
-    if (handle == INVALID_HANDLE_VALUE) return BadHandle();
+    if (Handle(folder) == INVALID_HANDLE_VALUE) return BadHandle();
     std::wstring base;
-    if (std::error_code ec = HandlePath(handle, base)) return ec;
-    out = base + L"\\" + wide;
+    if (std::error_code ec = OpenFolders().Find(folder, base)) return ec;
+    out = Inside(base, wide);
     return {};
   }
   out = std::move(wide);
@@ -263,7 +286,7 @@ bool EntryName(const std::wstring& folder, const WIN32_FIND_DATAW& data, std::st
   const std::wstring name = data.cFileName;
   if (win32::NarrowName(name, out)) return true;
   std::string shown = out;
-  const std::wstring full = folder + L"\\" + name;
+  const std::wstring full = Inside(folder, name);
   std::wstring shortPath(MAX_PATH, L'\0');
   DWORD n = GetShortPathNameW(full.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
   if (n >= shortPath.size()) {
@@ -330,6 +353,15 @@ class WindowsFileSystem final : public FileSystem {
     if ((flags & kOpenTruncate) != 0 && status.kind == FileKind::kRegular && status.size != 0) {
       if (std::error_code ec = Truncate(reinterpret_cast<FileHandle>(handle), 0)) return ec;
     }
+    if (status.kind == FileKind::kFolder) {
+      if (std::error_code ec = ExtendedPath(path)) return ec;
+      // Without trailing separators (an extended-length path takes no doubled ones), but a
+      // root keeps its own ("\\?\C:\\").
+      while (path.size() > 7 && path.back() == L'\\' && path[path.size() - 2] != L':') {
+        path.pop_back();
+      }
+      OpenFolders().Remember(reinterpret_cast<FileHandle>(handle), std::move(path));
+    }
     out = reinterpret_cast<FileHandle>(opened.Release());
     return {};
   }
@@ -370,6 +402,7 @@ class WindowsFileSystem final : public FileSystem {
   std::error_code Close(FileHandle file) override {
     const HANDLE handle = Handle(file);
     if (handle == INVALID_HANDLE_VALUE) return BadHandle();
+    OpenFolders().Forget(file);  // before the system may give the number out again
     return CloseHandle(handle) ? std::error_code() : LastSystemError();
   }
 
@@ -396,12 +429,11 @@ class WindowsFileSystem final : public FileSystem {
 
   std::error_code ListFolder(FileHandle folder, std::vector<FolderEntry>& out) override {
     out.clear();
-    const HANDLE handle = Handle(folder);
-    if (handle == INVALID_HANDLE_VALUE) return BadHandle();
+    if (Handle(folder) == INVALID_HANDLE_VALUE) return BadHandle();
     std::wstring path;
-    if (std::error_code ec = HandlePath(handle, path)) return ec;
+    if (std::error_code ec = OpenFolders().Find(folder, path)) return ec;
     WIN32_FIND_DATAW data{};
-    const HANDLE find = FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &data,
+    const HANDLE find = FindFirstFileExW(Inside(path, L"*").c_str(), FindExInfoBasic, &data,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
       // A drive's root has no "." and "..": when it is empty there is nothing to find.

@@ -1,9 +1,9 @@
 // Tests of the whole-file routines against short reads, short writes, full disks and failing
 // calls, reached through the file-system seam.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,8 +20,8 @@ using kwfstest::FaultyFileSystem;
 using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 
 bool NameExists(const std::string& name) {
-  struct stat status {};
-  return ::lstat(name.c_str(), &status) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
 class FileSeamTest : public ::testing::Test {
@@ -153,6 +153,15 @@ TEST_F(FileSeamTest, SaveFileFailsWhenClosingFails) {
 
 // --- KwFileCopy -------------------------------------------------------------------------------
 
+// Whether the system copies between two open files itself (Linux does; Windows copies between
+// names only, and the copy goes through the block).
+bool SystemCopiesBetweenOpenFiles(const TempFolder& tmp) {
+  WriteBytes(tmp / "probe-from", "x");
+  TFileHandle from(FileOpen(tmp / "probe-from", fmOpenRead | fmShareDenyNone));
+  TFileHandle to(FileCreate(tmp / "probe-to", fmShareDenyNone));
+  return from && to && FileCopyRange(from.Get(), to.Get(), 1) == 1;
+}
+
 class FileCopySeamTest : public FileSeamTest {
  protected:
   void SetUp() override {
@@ -185,7 +194,7 @@ TEST_F(FileCopySeamTest, CopiesWholeThroughShortReadsAndWritesAndWithoutKernelCo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ::unlink(destination.c_str());
+    std::filesystem::remove(destination);
     FaultyFileSystem faulty;
     faulty.copyRangeError = c.copyRangeError;
     faulty.copyRangeGivesZero = c.copyRangeGivesZero;
@@ -231,8 +240,11 @@ TEST_F(FileCopySeamTest, AFailedOrShortCopyLeavesNoDestination) {
       {"read error at once", ENOSYS, -1, -1, false, 0, EIO, false},
       {"closing the copy fails", 0, -1, -1, false, -1, 0, true},
   };
+  const bool kernelCopies = SystemCopiesBetweenOpenFiles(tmp);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    // A disk that fills after some kernel copies needs a system that makes them.
+    if (c.copyRangeLimit > 0 && !kernelCopies) continue;
     WriteBytes(destination, "an old destination");
     FaultyFileSystem faulty;
     faulty.copyRangeError = c.copyRangeError;

@@ -1,20 +1,19 @@
-// Tests of the library's whole-file routines: sizes, whole reads and writes, lines, out-of-date
-// checks, copies with their modes, sharing and times, and KwGetPath.
+// Tests of the library's whole-file routines on every system: sizes, whole reads and writes,
+// lines, out-of-date checks, copies with their modes, sharing and times, and KwGetPath. Another
+// process holding a file is tested in posix/ and win32/.
 #include "kwlib/sys/Files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/files/Files.h"
 #include "platform/text/StringList.h"
+#include "tests/support/FileTimeUnit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -22,26 +21,31 @@ namespace {
 using namespace std::string_literals;
 
 bool NameExists(const std::string& name) {
-  struct stat status {};
-  return ::lstat(name.c_str(), &status) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
-// Makes a sparse file of the given size without writing its bytes.
-void MakeSparse(const std::string& name, off_t size) {
+// Makes a file of the given size without writing its bytes (sparse where the system can).
+void MakeSparse(const std::string& name, std::uintmax_t size) {
   WriteBytes(name, "");
-  ASSERT_EQ(::truncate(name.c_str(), size), 0);
+  std::filesystem::resize_file(name, size);
 }
 
-struct timespec ModificationTime(const std::string& name) {
-  struct stat status {};
-  EXPECT_EQ(::stat(name.c_str(), &status), 0);
-  return status.st_mtim;
+// The last-access and last-write times of name, as the file layer reads them.
+struct Times {
+  TFileTime access;
+  TFileTime write;
+};
+Times TimesOf(const std::string& name) {
+  Times times;
+  TFileHandle file(FileOpen(name, fmOpenRead | fmShareDenyNone));
+  EXPECT_TRUE(file && GetFileTime(file.Get(), nullptr, &times.access, &times.write)) << name;
+  return times;
 }
-
-struct timespec AccessTime(const std::string& name) {
-  struct stat status {};
-  EXPECT_EQ(::stat(name.c_str(), &status), 0);
-  return status.st_atim;
+void SetAccessAndWriteTimes(const std::string& name, const TFileTime& access,
+                            const TFileTime& write) {
+  TFileHandle file(FileOpen(name, fmOpenReadWrite));
+  ASSERT_TRUE(file && SetFileTime(file.Get(), nullptr, &access, &write)) << name;
 }
 
 class KwlibFilesTest : public ::testing::Test {
@@ -106,13 +110,13 @@ TEST_F(KwlibFilesTest, MissingFilesAndFoldersGiveTheFailureResults) {
 
 TEST_F(KwlibFilesTest, SizesOfTwoGibibytesAndMoreKeepTheLow32BitsAndAreNotRead) {
   struct Case {
-    off_t size;
+    std::uintmax_t size;
     std::int32_t low;  // getfilesize
   };
   const Case cases[] = {
-      {(off_t{1} << 32) + 5, 5},
-      {off_t{3} << 30, -(std::int32_t{1} << 30)},
-      {off_t{1} << 31, INT32_MIN},
+      {(std::uintmax_t{1} << 32) + 5, 5},
+      {std::uintmax_t{3} << 30, -(std::int32_t{1} << 30)},
+      {std::uintmax_t{1} << 31, INT32_MIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size));
@@ -229,8 +233,8 @@ TEST_F(KwlibFilesTest, KwFileCompareSaysWhenTheDestinationIsOutOfDate) {
     SCOPED_TRACE(c.label);
     const std::string source = tmp / "src.bin";
     const std::string destination = tmp / "dst.bin";
-    ::unlink(source.c_str());
-    ::unlink(destination.c_str());
+    std::filesystem::remove(source);
+    std::filesystem::remove(destination);
     if (c.source) {
       WriteBytes(source, std::string(c.sourceSize, 's'));
       SetTimes(source, c.sourceSec, c.sourceNsec);
@@ -247,7 +251,7 @@ TEST_F(KwlibFilesTest, KwFileCompareComparesFullSizes) {
   // Sizes that agree in their low 32 bits but not above.
   const std::string source = tmp / "src.bin";
   const std::string destination = tmp / "dst.bin";
-  MakeSparse(source, (off_t{1} << 32) + 3);
+  MakeSparse(source, (std::uintmax_t{1} << 32) + 3);
   WriteBytes(destination, "abc");
   SetTimes(source, 1000);
   SetTimes(destination, 2000);
@@ -292,7 +296,7 @@ TEST_F(KwlibFilesTest, KwFileCopyModesDecideWhetherToCopy) {
     SCOPED_TRACE(c.label);
     const std::string source = tmp / "src.bin";
     const std::string destination = tmp / "dst.bin";
-    ::unlink(destination.c_str());
+    std::filesystem::remove(destination);
     WriteBytes(source, "source!");
     SetTimes(source, 100000);
     const std::string old = "older!!";  // same size as the source
@@ -323,23 +327,21 @@ TEST_F(KwlibFilesTest, KwFileCopyGivesTheSourcesBytesAndTimes) {
     const std::string source = tmp / "src.bin";
     const std::string destination = tmp / "dst.bin";
     WriteBytes(source, c.bytes);
-    struct timespec times[2] = {{1111111111, 987654321}, {1234567890, 123456789}};
-    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+    SetAccessAndWriteTimes(source, {1111111111, 987654321}, {1234567890, 123456789});
     if (!c.oldDestination.empty()) WriteBytes(destination, c.oldDestination);
 
     ASSERT_TRUE(KwFileCopy(destination, source, fcmAlways));
     // Times first: reading the copy may move its access time.
-    const struct timespec written = ModificationTime(destination);
-    EXPECT_EQ(written.tv_sec, 1234567890);
-    EXPECT_EQ(written.tv_nsec, 123456789);
-    const struct timespec accessed = AccessTime(destination);
-    EXPECT_EQ(accessed.tv_sec, 1111111111);
-    EXPECT_EQ(accessed.tv_nsec, 987654321);
+    const Times times = TimesOf(destination);
+    EXPECT_EQ(times.write.Seconds, 1234567890);
+    EXPECT_EQ(times.write.Nanoseconds, kwtest::InFileTimeUnits(123456789));
+    EXPECT_EQ(times.access.Seconds, 1111111111);
+    EXPECT_EQ(times.access.Nanoseconds, kwtest::InFileTimeUnits(987654321));
     // A copy made is up to date.
     EXPECT_FALSE(KwFileCompare(source, destination));
     EXPECT_EQ(getfilesize(destination.c_str()), static_cast<std::int32_t>(c.bytes.size()));
     EXPECT_EQ(ReadBytes(destination), c.bytes);
-    ::unlink(destination.c_str());
+    std::filesystem::remove(destination);
   }
 }
 
@@ -354,11 +356,10 @@ TEST_F(KwlibFilesTest, KwFileCopyCreatesMissingFolders) {
 TEST_F(KwlibFilesTest, KwFileCopyToANameWithoutFolderPartWritesInTheCurrentFolder) {
   const std::string source = tmp / "src.txt";
   WriteBytes(source, "here");
-  std::vector<char> previous(4096);
-  ASSERT_NE(::getcwd(previous.data(), previous.size()), nullptr);
-  ASSERT_EQ(::chdir(tmp.Path().c_str()), 0);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.Path());
   const bool copied = KwFileCopy("plain.txt", source, fcmAlways);
-  ASSERT_EQ(::chdir(previous.data()), 0);
+  std::filesystem::current_path(previous);
   EXPECT_TRUE(copied);
   EXPECT_EQ(ReadBytes(tmp / "plain.txt"), "here");
 }
@@ -382,46 +383,6 @@ TEST_F(KwlibFilesTest, KwFileCopyIsRefusedWhileAnotherOpenerHoldsTheSource) {
     EXPECT_TRUE(KwFileCopy(destination, source, fcmAlways));
     EXPECT_EQ(ReadBytes(destination), "new content");
   }
-}
-
-TEST_F(KwlibFilesTest, KwFileCopyIsRefusedWhileAnotherProgramHoldsTheSource) {
-  const std::string source = tmp / "src.txt";
-  const std::string destination = tmp / "dst.txt";
-  WriteBytes(source, "new content");
-  WriteBytes(destination, "old");
-
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The other program: holds the source without sharing until told to stop.
-    ::close(ready[0]);
-    ::close(release[1]);
-    THandle held = FileOpen(source, fmOpenRead);
-    char status = held != kInvalidHandle ? 'y' : 'n';
-    (void)!::write(ready[1], &status, 1);
-    char ignored;
-    (void)!::read(release[0], &ignored, 1);
-    _exit(0);
-  }
-  ::close(ready[1]);
-  ::close(release[0]);
-  char status = 0;
-  ASSERT_EQ(::read(ready[0], &status, 1), 1);
-  ASSERT_EQ(status, 'y');
-
-  EXPECT_FALSE(KwFileCopy(destination, source, fcmAlways));
-  EXPECT_EQ(ReadBytes(destination), "old");
-
-  ::close(release[1]);
-  int exitStatus = 0;
-  ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
-  ::close(ready[0]);
-  EXPECT_TRUE(KwFileCopy(destination, source, fcmAlways));
-  EXPECT_EQ(ReadBytes(destination), "new content");
 }
 
 TEST_F(KwlibFilesTest, KwFileCopyIsRefusedWhileAnotherOpenerHoldsTheDestination) {
