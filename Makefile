@@ -34,7 +34,8 @@ clean:
 
 # Windows (mingw-w64, tests under Wine): `make windows` builds every Windows target into
 # build-windows/, `make test-windows` builds them and runs their suites under Wine.
-WINDOWS_DIR ?= build-windows
+# The windows preset's folder.
+WINDOWS_DIR := build-windows
 
 .PHONY: windows test-windows
 
@@ -42,11 +43,8 @@ windows:
 	scripts/install-deps windows
 	scripts/windows-locale
 	JOBS=$(JOBS) scripts/windows-gtest $(WINDOWS_DIR)
-	cmake -S . -B $(WINDOWS_DIR) -G Ninja \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/mingw-w64-x86_64.cmake \
-	  -DGTest_DIR=$(abspath $(WINDOWS_DIR))/gtest/lib/cmake/GTest \
-	  -DKW_BUILD_APP=OFF -DKW_BUILD_TESTS=ON $(WINDOWS_CMAKE_FLAGS)
-	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	cmake --preset windows $(WINDOWS_CMAKE_FLAGS)
+	cmake --build --preset windows -j $(JOBS)
 
 test-windows: windows
 	JOBS=$(JOBS) scripts/wine-test $(WINDOWS_DIR)

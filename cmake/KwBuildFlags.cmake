@@ -7,6 +7,11 @@ target_compile_options(kw_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
   -Wformat=2 -Wimplicit-fallthrough -Wmissing-declarations
   $<$<BOOL:${KW_WERROR}>:-Werror>)
+# GCC 12 at -O2 and above reports overlapping copies in std::string concatenations that have
+# none (GCC bug 105329, mended in GCC 13); only a warning there, never an error.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kw_warnings INTERFACE -Wno-error=restrict)
+endif()
 
 add_library(kw_sanitize INTERFACE)
 if(KW_SANITIZE)

@@ -161,10 +161,13 @@ class TKwHash : public TObject {
   // LoadFromFile merges a file (carriage returns dropped, lines split at the first mask, name and
   // value trimmed, empty lines and lines without a mask ignored), as Set(name, value) for every
   // line in turn would (see Bulk insertion). 1 when read, 0 for a missing, unreadable or empty
-  // file (the dictionary is then unchanged).
+  // file and for what is no regular file (a FIFO or a device gives 0 at once); the dictionary is
+  // then unchanged. The file is read to its end, past the size the system reports (ReadFileBuf).
   int LoadFromFile(const char* path);
-  // Writes every entry except names beginning "@QOLM#" and empty values. 1 when written, 0 when
-  // the file cannot be created.
+  // Writes every entry except names beginning "@QOLM#" and empty values, as the whole new content
+  // of the file, replacing the old one crash-safely as SaveFile does (kwlib/sys/Files.h). 1 when
+  // written; 0 when the file cannot be made (also for a folder, FIFO or device of that name) or
+  // not every line can be written and flushed, and the old file is then as it was.
   int SaveToFile(const char* path);
 
   // The dictionary's own search and insertion steps, on which the members above are built.

@@ -65,36 +65,28 @@ int TKwHash::LoadFromFile(const char* path) {
 int TKwHash::SaveToFile(const char* path) {
   // The path is used whole, whatever its length.
   if (path == nullptr || *path == '\0') return 0;
-  // Created or emptied, with full sharing, as a stream opened with "w+b".
-  TFileHandle file(FileCreate(path, fmShareDenyNone));
-  if (!file) return 0;
-
-  std::string pending;
-  bool written = true;
-  auto flush = [&]() {
-    if (!pending.empty() && written) {
-      std::int32_t count = static_cast<std::int32_t>(pending.size());
-      written = FileWrite(file.Get(), pending.data(), count) == count;
+  // The entry lines go to a new file beside the old one, which the whole new file then
+  // replaces: a write that fails (a full disk) leaves the old file as it was.
+  auto writeEntries = [this](THandle file) {
+    std::string pending;
+    auto flush = [&]() {
+      const auto count = static_cast<std::int32_t>(pending.size());
+      const bool written = FileWrite(file, pending.data(), count) == count;
+      pending.clear();
+      return written;
+    };
+    for (std::int32_t i = 0; i < FCount; ++i) {
+      const char* name = FNames[i];
+      const char* value = FValues[i];
+      if (std::strncmp(name, kMemoryOnlyPrefix, kMemoryOnlyPrefixLength) == 0) continue;
+      if (value == nullptr || *value == '\0') continue;
+      pending.append(name);
+      pending.push_back(FMask);
+      pending.append(value);
+      pending.push_back('\n');
+      if (pending.size() >= kWriteChunk && !flush()) return false;
     }
-    pending.clear();
+    return pending.empty() || flush();
   };
-  for (std::int32_t i = 0; i < FCount && written; ++i) {
-    const char* name = FNames[i];
-    const char* value = FValues[i];
-    if (std::strncmp(name, kMemoryOnlyPrefix, kMemoryOnlyPrefixLength) == 0) continue;
-    if (value == nullptr || *value == '\0') continue;
-    pending.append(name);
-    pending.push_back(FMask);
-    pending.append(value);
-    pending.push_back('\n');
-    if (pending.size() >= kWriteChunk) flush();
-  }
-  flush();
-  if (!written) {
-    // A file cut off part way would load as a smaller dictionary without a word of warning;
-    // leave it empty instead, which loads as nothing.
-    FileSetSize(file.Get(), 0);
-    return 0;
-  }
-  return file.Close() ? 1 : 0;
+  return FileReplace(path, TReplaceOld::kRewrite, writeEntries) ? 1 : 0;
 }

@@ -15,14 +15,22 @@
 //
 // Files are opened through the platform's file layer (platform/files/Files.h), so its sharing
 // rules apply: ReadFileBuf and SaveFile open with full sharing (and so are refused while a copy
-// holds the file), KwFileCopy holds both files without sharing while it copies. On Windows the
-// system enforces them against every program: a copy is refused while any other opener has the
-// source or the destination open, and KwFileCopy carries the creation time over too.
+// holds the file), KwFileCopy holds both files without sharing while it copies. Only regular
+// files are read or written: a folder, a FIFO, a socket or a device gives the failure result at
+// once, never waits. A whole file is never rewritten in place: SaveFile, and KwFileCopy onto an
+// existing destination, write the new content beside the old file and put it in the old one's
+// place in one step once it is complete and flushed (FileReplace), so a failure (a full disk, an
+// interruption) leaves the old file as it was. On Windows the system enforces the share modes
+// against every program: a copy is refused while any other opener has the source or the destination
+// open, and KwFileCopy carries the creation time over too.
 //
 // Errors: nothing here raises. Failures give 0 (getfilesize), null (ReadFileBuf, LoadFromFile),
 // the empty text (ReadFile) or false (SaveFile, KwFileCopy); KwFileCompare gives false for a
 // source that cannot be examined and true for a destination that cannot be examined. Every file
 // opened is closed and every work area released on every way out.
+// Thread safety: thread-safe; the routines keep no state (two of them on one file at once are
+// held back by the sharing rules, as other openers are). Why they treat special files, full
+// disks and misreported sizes as they do: docs/file-routines.md.
 #pragma once
 
 #include <cstdint>
@@ -47,28 +55,33 @@ std::int32_t getfilesize(const char* name);
 
 // Reads the whole file into a new block of its length + 10 bytes (array new; the caller frees it
 // with delete[]): the file's bytes first, then zero bytes. Sets length to the file's length.
-// Gives null when the file cannot be opened (length 0; a folder cannot), when its length cannot
-// be had (length negative: -1, also for a file of 2 GiB or more, whose length does not fit),
-// and when the whole length cannot be read (a short read: the file shrank, or a read failed;
-// length 0). An empty file gives a block whose first byte is zero, with length 0. The reads are
-// repeated until the whole length is in: a system that gives less per call is no failure.
+// The file is read to its end, also past the size the system reports for it (files of /proc
+// and /sys report 0 and hold more). Gives null when the file cannot be opened (length 0; a
+// folder, a FIFO or a device cannot), when its length cannot be had (length negative: -1, also
+// for a file of 2 GiB or more, reported or read, whose length does not fit), and when the
+// reported length cannot be read (a short read: the file shrank, or a read failed; length 0).
+// An empty file gives a block whose first byte is zero, with length 0. The reads are repeated
+// until the whole length is in: a system that gives less per call is no failure.
 char* ReadFileBuf(std::string name, std::int32_t& length);
 
 // The file's contents up to their first zero byte, as text; length as ReadFileBuf sets it (so a
 // file holding a zero byte gives a text shorter than length). The empty text on failure.
 std::string ReadFile(std::string name, std::int32_t& length);
 
-// Creates the file, or empties an existing one, and writes the count bytes at data. False, with
-// nothing created or changed, for an empty name, a null data or a count below 1; false when the
-// file cannot be created. False also when not all bytes can be written (a full disk): the file
-// is then left empty, so that no cut-off content remains that looks like a complete one; and
-// false when the system reports an error on closing the file. True when all count bytes are in
-// the file.
+// Makes the count bytes at data the whole content of the file, creating it when it is missing.
+// False, with nothing created or changed, for an empty name, a null data or a count below 1;
+// false when the file cannot be made (a missing folder, no permission to write the file or its
+// folder, a folder, FIFO or device of that name). False also when not all bytes can be written
+// (a full disk) or flushed, or the system reports an error on closing: the old file is then as
+// it was (a missing one still missing). True when all count bytes are in the file. A link is
+// followed and the file it leads to replaced. The file keeps its permission bits; a new one gets
+// 0666 filtered by the umask. The new content is a new file taking the old one's name, so other
+// names of the old file (hard links) keep the old content.
 bool SaveFile(std::string name, const char* data, std::int32_t count);
 
 // The file's lines as a new TStringList that the caller owns and deletes (lines split at CR LF,
-// LF or CR; the text ends at its first zero byte). Null when the name does not exist or the
-// file cannot be opened or read (a folder's name).
+// LF or CR; the text ends at its first zero byte). Null when the name does not exist, is no
+// regular file (a folder, a FIFO, a device), or the file cannot be opened or read.
 TStringList* LoadFromFile(std::string name);
 
 // True when destination has to be made again from source: false when source cannot be
@@ -79,13 +92,18 @@ bool KwFileCompare(std::string source, std::string destination);
 // Copies source to destination (destination first). False when source is not an existing plain
 // file. fcmIfMissing with an existing destination and fcmUpdate with an up-to-date one give true
 // without copying. Otherwise: source is opened without sharing (false, destination untouched,
-// when it cannot be), the folders of destination are created as needed, the old destination is
-// deleted, the new one created without sharing and filled in 4 MiB steps, and source's creation,
-// last-access and last-write times are set on it (those the system keeps). True when the whole
-// source is in place. When the new destination cannot be created the old one is already gone;
-// when a read or a write fails or writes fewer bytes than read (a full disk), or the destination
-// cannot be closed cleanly, the cut-off destination is deleted and false given, so a destination
-// that exists after a copy is a whole one.
+// when it cannot be), the folders of destination are created as needed, and the copy is made in
+// 4 MiB steps (in the kernel where the system can) with source's creation, last-access and
+// last-write times set on it (those the system keeps). True when the whole source is in place.
+// Onto an existing destination the copy is made beside it and replaces it whole once complete
+// and flushed (FileReplace): the old destination is held without sharing meanwhile (false when
+// another opener of this layer holds it), a link is followed and the file it leads to replaced,
+// a folder, FIFO or device is refused, and the copy gets the permissions of a file made anew
+// (0666 filtered by the umask), as a destination deleted and created again would. When that
+// copy fails (a read or a write fails, a full disk, an error on flushing or closing) false is
+// given and the old destination is as it was. A new destination is created without sharing and
+// filled in place; when that copy fails, the cut-off destination is deleted. So a destination
+// that exists after a copy is always a whole file.
 bool KwFileCopy(std::string destination, std::string source, TKwFileCopyMode mode);
 
 // path with a backslash appended unless it is empty or already ends in one. Only the backslash

@@ -37,7 +37,12 @@ class TStrings;
 // cannot be listed ("" included); an entry whose status cannot be read (a broken link) and a
 // subfolder that cannot be listed are left out, the rest of the tree is still listed. The
 // folder text ends for the system at its first zero byte. Entries that the listing marks as
-// plain files or folders are taken as marked; the others are examined with stat.
+// plain files or folders are taken as marked; the others are examined with stat. A folder is
+// listed whole when it is entered, and only a few folders are held open at once whatever the
+// depth (outer ones are closed and opened again on the way back up, and all are closed when
+// the process runs short of descriptors): a tree of any depth is listed whole with as few as
+// three descriptors free. A folder moved or replaced while the walk is below it is not opened
+// again; what remained of it is left out.
 // On Windows the separator is "\" (folder + "\" + name; a folder text ending in "\" or "/" gives
 // that byte and a "\"); hidden and system files are listed too; each folder is listed whole
 // (FindFirstFileExW) and closed before its subfolders are entered, so at most one folder is
@@ -73,7 +78,7 @@ std::string GetMsgFromList(const std::string& name, TStrings* list);
 std::string GetMsgFromBuffer(const std::string& name, const std::string& text);
 
 // The path of special folder id (a CSIDL value: CSIDL_DESKTOP, CSIDL_PERSONAL, CSIDL_APPDATA,
-// ... see platform/shell/SpecialFolder.h) ending in exactly one "/". The shell is asked with the
-// application's window as owner, through a 2048-byte buffer. "" for an identifier the shell does
-// not know, a folder without a path, and a path that does not fit the buffer.
+// ... see platform/shell/SpecialFolder.h) ending in exactly one "/" ("\" on Windows). The shell is
+// asked with the application's window as owner, through a 2048-byte buffer. "" for an identifier
+// the shell does not know, a folder without a path, and a path that does not fit the buffer.
 std::string GetSpecialFolderName(std::int32_t id);

@@ -26,12 +26,14 @@
 #include "platform/shell/Shell.h"    // SW_SHOW and the other show states
 
 // Makes the shortcut file folder + name + ".lnk" (joined as they are: folder is expected to end
-// in "/") to target, described by name, with no hot key; an existing file of that name is
+// in the folder separator, "/" on POSIX, "\" on Windows) to target, described by name, with no
+// hot key; an existing file of that name is
 // replaced when force is true. Without force an existing shortcut of that name (any file or
 // link of that name) is left as it is and false is given, with nothing made. fourth is
 // accepted and not read. True when the shortcut was saved. The file is a Windows shell link
-// (platform/shell/ShellLink.h), written crash-safe; raises EOleError when it cannot be written,
-// and then leaves no part of a file behind.
+// (platform/shell/ShellLink.h: the layer's writer on POSIX, the shell's link object on Windows),
+// put in place whole; raises EOleError when it cannot be written, and then leaves no part of a
+// file behind.
 bool CreateShortCut(std::string name, std::string folder, std::string target, std::string fourth,
                     bool force);
 
@@ -52,16 +54,18 @@ std::string QuoteArgument(const std::string& argument);
 std::string ShellExecCommandLine(const std::string& program, const std::string& first,
                                  const std::string& second);
 
-// Starts ShellExecCommandLine(program, first, second) (the program looked up in PATH when its
-// name has no "/"; never through a command interpreter) and waits until it ends, whatever its
-// exit code: each round waits up to 5 ms, lets the application handle its pending messages,
-// looks whether the program has ended and repaints window (UpdateWindow; null or an unknown
-// handle repaints nothing). The messages and the repainting are the host window's
-// (platform/base/HostWindow.h): without a window layer there is nothing to handle or repaint. A
-// program that cannot be started gives true at once. show (its low 16 bits) is the show state, not
-// used on POSIX. True, except for a call whose texts no command line can carry
-// (ShellExecCommandLine gives none): false at once, and nothing is started.
-// Thread safety: it pumps the application's messages, so it belongs on the user-interface thread.
+// Starts ShellExecCommandLine(program, first, second) (kwshell::StartCommandLine, never through
+// a command interpreter: on POSIX the line is split and the program looked up in PATH when its
+// name has no "/"; on Windows the line goes whole to CreateProcessW and the program splits it
+// itself) and waits until it ends, whatever its exit code: each round waits up to 5 ms, lets the
+// application handle its pending messages, looks whether the program has ended and repaints window
+// (UpdateWindow; null or an unknown handle repaints nothing). The messages and the repainting are
+// the host window's (platform/base/HostWindow.h): without a window layer there is nothing to handle
+// or repaint. A program that cannot be started gives true at once. show (its low 16 bits) is the
+// show state (Windows: the start-up record's; not used on POSIX). True, except for a call whose
+// texts no command line can carry (ShellExecCommandLine gives none): false at once, and nothing is
+// started. Thread safety: it pumps the application's messages, so it belongs on the user-interface
+// thread.
 bool ShellExecWait(void* window, std::string program, std::string first, std::string second,
                    std::int32_t show);
 
@@ -81,12 +85,14 @@ bool AutoRun_Del(std::string name, std::int32_t scope);
 bool InternetConnected();
 
 // The top-left corner for a window of width x height centred over the application's main
-// window, kept on the screen (the main window and the screen as the host window reports them,
-// platform/base/HostWindow.h): without a main window, or with a hidden one, the window is centred
-// on the screen: x = (screen width - width) / 2, y = (screen height - height) / 2. Otherwise
-// x = main left + (main width - width) / 2, then raised to 0 when below it, then lowered to
-// screen width - width when above that (so a window wider than the screen gets a negative x);
-// y likewise from the main window's top and height and the screen height. Divisions truncate
-// toward zero. Worked in 64 bits, so no sum overflows; a result beyond 32 bits is cut to its low
-// 32 bits.
+// window, kept within the work area (the main window as the host window reports it,
+// platform/base/HostWindow.h; the work area as platform/shell/WorkArea.h gives it: on POSIX the
+// host's whole screen at 0, 0, on Windows the primary monitor's work area, the screen without the
+// task bar): without a main window, or with a hidden one, the window is centred in the work area:
+// x = area left + (area width - width) / 2, y likewise from its top and height. Otherwise
+// x = main left + (main width - width) / 2, then raised to area left when below it, then lowered
+// to area right - width when above that (so a window wider than the area begins left of it);
+// y likewise from the main window's top and height and the area's top and bottom. Divisions
+// truncate toward zero. Worked in 64 bits, so no sum overflows; a result beyond 32 bits is cut to
+// its low 32 bits.
 void GetWinRect(TPoint& point, std::int32_t width, std::int32_t height);

@@ -63,16 +63,10 @@ bool ShellExecWait(void* window, std::string program, std::string first, std::st
                    std::int32_t show) {
   const std::string line = ShellExecCommandLine(program, first, second);
   if (line.empty()) return false;  // refused: nothing is started
-  STARTUPINFOA start{};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESHOWWINDOW;
-  start.wShowWindow = static_cast<WORD>(static_cast<std::uint32_t>(show) & 0xFFFF);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, false, 0, nullptr, nullptr, &start,
-                      &info)) {
-    return true;
-  }
-  TProcessHandle process(info.hProcess);  // closed on every way out
+  // Closed on every way out; null when no process could be made.
+  TProcessHandle process(kwshell::StartCommandLine(
+      line, static_cast<WORD>(static_cast<std::uint32_t>(show) & 0xFFFF)));
+  if (process.Get() == nullptr) return true;
   auto* handle = static_cast<HWND>(window);
   bool ended = false;
   do {

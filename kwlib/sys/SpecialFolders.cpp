@@ -1,4 +1,4 @@
-// GetSpecialFolderName: a special folder's path, ending in one "/".
+// GetSpecialFolderName: a special folder's path, ending in one folder separator.
 #include <string>
 
 #include "kwlib/sys/Folders.h"
@@ -14,6 +14,6 @@ std::string GetSpecialFolderName(std::int32_t id) {
   if (!SHGetPathFromIDListA(folder.Get(), path, sizeof path)) return std::string();
   std::string result = path;
   if (result.empty()) return result;
-  if (result.back() != '/') result += '/';
+  if (result.back() != kwshell::kFolderSeparator) result += kwshell::kFolderSeparator;
   return result;
 }

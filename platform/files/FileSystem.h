@@ -21,8 +21,9 @@
 // wait; permissions stand for the read-only flag only (read back 0666 or 0444, folders 0777 or
 // 0555; owner 0); the creation time is kept and can be set; Lock takes one byte far past any data,
 // so it holds back other lockers only, and a folder cannot be locked; Rename replaces and is
-// written through, refusing a read-only target as Windows does; Unlink removes a read-only file
-// too; SyncFolder only checks the folder (renames are already on the disk); CopyRange and
+// written through, a read-only target too (as on POSIX), but never a file another handle holds
+// open; Unlink removes a read-only file too; SyncFolder only checks the folder (renames are
+// already on the disk); kOpenRegular refuses devices and pipes as POSIX does; CopyRange and
 // AdviseMemory are function_not_supported; ListFolder gives a name the code page lacks by its
 // short (8.3) name, or leaves it out with a diagnostic. Errors keep the system's number in
 // value() and compare as the portable condition.
@@ -59,6 +60,11 @@ enum OpenFlags : std::uint32_t {
   kOpenNoFollow = 1u << 5,     // refuse (too_many_symbolic_link_levels) a name that is a link
   kOpenNonBlocking = 1u << 6,  // do not wait for a writer of a FIFO or for a device
   kOpenFolder = 1u << 7,       // a folder, to list it, lock it, flush it or open inside it
+  // Only a regular file: the open does not wait for what is no regular file (a FIFO without a
+  // writer, a device), and refuses it: is_a_directory for a folder, invalid_argument for a FIFO,
+  // a socket or a device. The handle then waits as usual unless kOpenNonBlocking is given too.
+  // With kOpenTruncate the file is emptied only once it is known to be a regular file.
+  kOpenRegular = 1u << 8,
   // Windows' share modes: while this handle is open the system refuses other openers that would
   // read, write or delete (rename) the file. POSIX has no such modes and ignores these.
   kOpenDenyRead = 1u << 12,

@@ -1,11 +1,16 @@
-// The system-independent part of the file routines: the owning handle and the folder chain.
+// The system-independent part of the file routines: the owning handle, the folder chain and the
+// crash-safe replacement of a whole file.
 #include "platform/files/Files.h"
 
+#include <cerrno>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/base/Exception.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/FilesOs.h"
+#include "platform/files/ReplaceFile.h"
 
 TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
   if (this != &other) {
@@ -54,4 +59,34 @@ bool ForceDirectories(const std::string& dir) {
     if (!kwfiles::MakeOneFolder(*it) && !DirectoryExists(*it)) return false;
   }
   return true;
+}
+
+bool FileReplace(const std::string& name, TReplaceOld old,
+                 const std::function<bool(THandle)>& write) {
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  // The file being replaced is held as the old way of writing it held it, so that openers of
+  // this layer hold each other back as before and a file held by one is refused.
+  TFileHandle held;
+  if (!kwfiles::HoldForReplacement(name, old, held)) {
+    const bool missing = errno == ENOENT;  // no file yet (or a link to none): one is made
+    const bool unreadable = errno == EACCES && old == TReplaceOld::kRecreate;
+    if (!missing && !unreadable) return false;
+  }
+  kwfs::ReplaceOptions options;
+  options.newFilePermissions = 0666;
+  options.keepPermissions = old == TReplaceOld::kRewrite;
+  std::error_code ec = kwfs::ReplaceFileWith(
+      name,
+      [&write](kwfs::FileHandle file) -> std::error_code {
+        errno = 0;
+        if (write(kwfiles::HandleOfSeam(file))) return {};
+        return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+      },
+      options);
+  held.Close();  // before errno is set: closing sets it too
+  errno = kwfiles::ErrnoOf(ec);
+  return !ec;
 }

@@ -1,8 +1,8 @@
 // The platform's file routines: whole-handle file access (FileOpen, FileCreate, FileRead,
 // FileWrite, FileClose), names (FileExists, DirectoryExists, FileDelete, FileGetStatus), folders
 // (ForceDirectories, ExtractFilePath), file times (GetFileTime, SetFileTime), whole reads
-// (FileReadFully) and the kernel copy step used by file copies (FileCopyRange); and TFileHandle,
-// the owning wrapper of a handle.
+// (FileReadFully), the kernel copy step used by file copies (FileCopyRange) and crash-safe
+// whole-file replacement (FileReplace); and TFileHandle, the owning wrapper of a handle.
 //
 //   TFileHandle in(FileOpen("/data/a.bin", fmOpenRead));       // read access, no sharing
 //   if (!in) return false;
@@ -34,9 +34,12 @@
 // give kInvalidHandle, -1, false or an empty text as each routine states; the system's error
 // number is left in errno (on Windows the C runtime's number for the system's reason: ENOENT,
 // EACCES, EBUSY for a file another opener holds...).
+// Thread safety: the routines are thread-safe (errno is per thread); one handle is used by one
+// thread at a time. TFileHandle is thread-compatible.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A handle of an open file (on Windows the system's HANDLE). kInvalidHandle (-1) is "no file";
@@ -77,15 +80,16 @@ bool DirectoryExists(const std::string& name);
 // Status of name, links followed. False (status unchanged) when it cannot be examined.
 bool FileGetStatus(const std::string& name, TFileStatus& status);
 
-// Opens an existing file. mode = access (fmOpenRead, fmOpenWrite, fmOpenReadWrite) | share
-// (fmShare...). Mode 0 is read access without sharing. A folder is refused, as is a file that
-// another handle of this layer holds in a conflicting way (see Sharing), an unknown access or
-// share value, and an empty name. Gives kInvalidHandle on failure; the lock is taken without
-// waiting.
+// Opens an existing regular file. mode = access (fmOpenRead, fmOpenWrite, fmOpenReadWrite) |
+// share (fmShare...). Mode 0 is read access without sharing. What is no regular file is refused
+// at once, never waited for: a folder (errno EISDIR), a FIFO, a socket or a device (EINVAL).
+// Refused too: a file that another handle of this layer holds in a conflicting way (see
+// Sharing), an unknown access or share value, and an empty name. Gives kInvalidHandle on
+// failure; the lock is taken without waiting.
 THandle FileOpen(const std::string& name, std::uint32_t mode);
-// Creates the file, or empties an existing one, for reading and writing without sharing. A file
-// that another handle of this layer holds is refused before anything is changed in it.
-// Gives kInvalidHandle on failure.
+// Creates the file, or empties an existing one, for reading and writing without sharing. What
+// is no regular file is refused as by FileOpen, and a file that another handle of this layer
+// holds is refused before anything is changed in it. Gives kInvalidHandle on failure.
 THandle FileCreate(const std::string& name);
 // The same with a share mode (the fmShare... bits of mode; the access bits are ignored).
 THandle FileCreate(const std::string& name, std::uint32_t mode);
@@ -140,6 +144,32 @@ constexpr std::int64_t kCopyRangeUnsupported = -2;
 // 0 at the end of source, -1 on error (a full disk...), kCopyRangeUnsupported as above (always
 // on Windows, which copies between names only).
 std::int64_t FileCopyRange(THandle source, THandle destination, std::int64_t count);
+
+// What FileReplace asks of the file it replaces, as the way it was written before would have.
+enum class TReplaceOld {
+  // As emptying it with FileCreate(name, fmShareDenyNone) would: the file must open for reading
+  // and writing; it is held with a shared lock while the new content is written; the new file
+  // keeps its permission bits.
+  kRewrite,
+  // As FileDelete and then FileCreate would: it is held with an exclusive lock while the new
+  // content is written (when this process can open it for reading at all; one it cannot read is
+  // not held); the new file has the permissions of a file made anew.
+  kRecreate,
+};
+// Replaces the whole content of name crash-safely (kwfs::ReplaceFile): write is given a new
+// temporary file in the folder of name (a handle of this layer, open for writing at its start;
+// it must not close it) and gives true when it has written the whole content, false (errno set)
+// when not; the file is then flushed and takes the place of name in one step. A link is
+// followed, and the file it leads to replaced; a new name is created with 0666 filtered by the
+// umask. Refused before anything is written: an empty name, what is no regular file, a file
+// that another handle of this layer holds in a conflicting way (see Sharing), and a file that
+// old's opening refuses. False (errno set) on every failure, and the old file (or its absence)
+// is then as it was, byte for byte. Nothing raises but what write raises, which passes to the
+// caller after the temporary file is removed. On Windows the system never renames over a file
+// that another handle holds open, so a file any other opener holds is refused, whatever it
+// shares; a read-only file is refused by kRewrite and replaced by kRecreate, as on POSIX.
+bool FileReplace(const std::string& name, TReplaceOld old,
+                 const std::function<bool(THandle)>& write);
 
 // The folder part of name: everything up to and including its last "/"; the empty text when it
 // has none ("a.txt" gives "", "/tmp/a.txt" gives "/tmp/", "/tmp/" gives "/tmp/"). Backslashes and

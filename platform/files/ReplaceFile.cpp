@@ -66,13 +66,33 @@ std::error_code ReplaceTarget(std::string_view path, std::string& target) {
 
 std::error_code ReplaceFile(std::string_view path, std::string_view bytes,
                             const ReplaceOptions& options, std::string* why) {
+  return ReplaceFileWith(
+      path,
+      [bytes](FileHandle file) -> std::error_code {
+        FileSystem& fs = Fs();
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+          std::size_t written = 0;
+          std::error_code ec = fs.Write(file, bytes.data() + done, bytes.size() - done, written);
+          if (!ec && written == 0) ec = std::make_error_code(std::errc::no_space_on_device);
+          if (ec) return ec;
+          done += written;
+        }
+        return {};
+      },
+      options, why);
+}
+
+std::error_code ReplaceFileWith(std::string_view path, const ContentWriter& write,
+                                const ReplaceOptions& options, std::string* why) {
   FileSystem& fs = Fs();
   std::string target;
   if (std::error_code ec = ReplaceTarget(path, target)) {
     return Fail(ec, why, "cannot follow " + std::string(path));
   }
 
-  // The permissions: given, else the old file's, else the new-file default through the umask.
+  // The permissions: given, else the old file's (when kept), else the new-file default through
+  // the umask.
   std::optional<std::uint32_t> exact = options.permissions;
   FileStatus old;
   std::error_code ec = fs.StatusOf(target, false, old);
@@ -82,7 +102,7 @@ std::error_code ReplaceFile(std::string_view path, std::string_view bytes,
                                                                      : std::errc::invalid_argument),
                   why, "cannot replace " + target + ", " + KindText(old.kind));
     }
-    if (!exact) exact = old.permissions & 0777;
+    if (!exact && options.keepPermissions) exact = old.permissions & 0777;
   } else if (ec != std::errc::no_such_file_or_directory) {
     return Fail(ec, why, "cannot examine " + target);
   }
@@ -104,14 +124,14 @@ std::error_code ReplaceFile(std::string_view path, std::string_view bytes,
     fs.Unlink(temp);
     return Fail(code, why, what);
   };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t written = 0;
-    ec = fs.Write(file.Get(), bytes.data() + done, bytes.size() - done, written);
-    if (!ec && written == 0) ec = std::make_error_code(std::errc::no_space_on_device);
-    if (ec) return failTemp(ec, "cannot write " + temp);
-    done += written;
+  try {
+    ec = write(file.Get());
+  } catch (...) {
+    file.Close();
+    fs.Unlink(temp);
+    throw;
   }
+  if (ec) return failTemp(ec, "cannot write " + temp);
   if ((ec = fs.Sync(file.Get()))) return failTemp(ec, "cannot flush " + temp);
   if (exact && (ec = fs.SetPermissions(file.Get(), *exact))) {
     return failTemp(ec, "cannot set the permissions of " + temp);

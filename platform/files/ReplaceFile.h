@@ -1,6 +1,6 @@
 // kwfs::ReplaceFile: the one crash-safe replacement of a whole file in the tree (the registry
-// store, the shortcut writer; whole-file saves). A crash at any moment leaves the old file or
-// the new one, never a part of either.
+// store, the shortcut writer, whole-file saves and copies onto an existing file). A crash at any
+// moment leaves the old file or the new one, never a part of either.
 //
 //   std::string why;
 //   if (std::error_code ec = kwfs::ReplaceFile("/home/kim/a.reg", bytes, {}, &why)) {
@@ -25,24 +25,42 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "platform/files/FileSystem.h"
+
 namespace kwfs {
 
 struct ReplaceOptions {
   // The permission bits (0777-style) of the new file, set exactly. Unset: those of the file it
-  // replaces, or for a new file newFilePermissions as the process's umask filters them.
+  // replaces (when keepPermissions), or else newFilePermissions as the process's umask filters
+  // them.
   std::optional<std::uint32_t> permissions;
   std::uint32_t newFilePermissions = 0600;
+  // False: the new file is given the permissions of a file made anew even where it replaces one.
+  bool keepPermissions = true;
 };
 
 // Writes bytes (any bytes, zero bytes included; an empty text makes an empty file) as the whole
 // content of path, crash-safely (see above).
 std::error_code ReplaceFile(std::string_view path, std::string_view bytes,
                             const ReplaceOptions& options = {}, std::string* why = nullptr);
+
+// Writes the new content for ReplaceFileWith: given the temporary file, open for writing at its
+// start, it writes the whole content (it may also set the file's times) and gives the error of
+// what failed, or none. It must not close the handle.
+using ContentWriter = std::function<std::error_code(FileHandle file)>;
+
+// ReplaceFile with a content that write makes piece by piece (a copy, a long listing) instead
+// of one given whole: the same steps, results and guarantees; an error that write gives fails
+// the replacement as a failed write does ("cannot write ..."). What write raises passes to the
+// caller, after the temporary file is removed.
+std::error_code ReplaceFileWith(std::string_view path, const ContentWriter& write,
+                                const ReplaceOptions& options = {}, std::string* why = nullptr);
 
 // The file a replacement of path writes: path itself, or what its chain of links leads to (a
 // missing final name included). too_many_symbolic_link_levels past 40 links.

@@ -1,6 +1,7 @@
 // The registry as the program sees it: the root handles HKEY_CURRENT_USER and
-// HKEY_LOCAL_MACHINE, the registry object TRegistry and its error ERegistryException, over the
-// store of platform/registry/RegistryStore.h (docs/registry-store.md says how and why).
+// HKEY_LOCAL_MACHINE, the registry object TRegistry and its error ERegistryException. On POSIX
+// it works over the store of platform/registry/RegistryStore.h (docs/registry-store.md says how
+// and why); the contract below is the same on every system.
 //
 //   TRegistry reg;                                  // full access, root HKEY_CURRENT_USER
 //   if (reg.OpenKey("SOFTWARE\\Kw\\Scopes", true)) {  // creates the keys that are missing
@@ -8,14 +9,22 @@
 //     reg.WriteInteger("SortIndex", 3);
 //     reg.CloseKey();                               // the two values are now on the disk
 //   }
+//   TStringList names;
+//   reg.OpenKey("\\SOFTWARE\\Kw", false);
+//   reg.GetKeyNames(names);                         // "Scopes"
+//   reg.DeleteKey("Scopes");                        // with everything below it
 //
 // Keys hold named values and further keys; a path is key names joined by '\', at most 512 of
 // them, each at most 255 characters. Names compare without regard to case and keep the case they
 // were created with; "" names a key's default value. Texts are in the ANSI code page (GetACP)
-// here and UTF-8 in the store. A value name holding a zero byte names no value.
+// here and UTF-8 in the store. A value name holding a zero byte names no value. Value data "as
+// the platform stores it" (ReadRawData, WriteRawData, ReadBinaryData, GetDataSize) is the
+// platform's own form: texts (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) UTF-16 little-endian with
+// their terminating zero characters, numbers little-endian (REG_DWORD 4 bytes, REG_QWORD 8).
 //
 // Changes are gathered per object and committed together, all or nothing: at CloseKey,
-// SetRootKey, Commit, destruction, and at OpenKey when values were changed since the last commit.
+// SetRootKey, Commit, destruction, and at OpenKey when values were changed or keys deleted since
+// the last commit. Until then they are seen by this object only.
 // Errors: a write that cannot be stored raises ERegistryException ("Failed to set data for
 // '<name>'"), at the write when the store can be seen to refuse it, else at the commit; each
 // refusal also sends a "kwreg: " line naming the file to kwbase::Diagnose. The destructor never
@@ -30,6 +39,8 @@
 
 #include "platform/base/Exception.h"
 
+class TStrings;
+
 namespace kwreg {
 struct RegistryState;
 }  // namespace kwreg
@@ -41,7 +52,9 @@ extern const HKEY HKEY_CURRENT_USER;   // the current user's settings
 extern const HKEY HKEY_LOCAL_MACHINE;  // the machine-wide settings
 
 // Access rights, as the platform numbers them. KEY_SET_VALUE allows writing and deleting
-// values, KEY_CREATE_SUB_KEY allows OpenKey to create keys; reading is always allowed.
+// values, KEY_CREATE_SUB_KEY allows OpenKey to create keys; reading is always allowed. Declared
+// only where <windows.h> has not declared them already (its values are the same).
+#ifndef KEY_QUERY_VALUE
 constexpr std::uint32_t KEY_QUERY_VALUE = 0x0001;
 constexpr std::uint32_t KEY_SET_VALUE = 0x0002;
 constexpr std::uint32_t KEY_CREATE_SUB_KEY = 0x0004;
@@ -52,6 +65,34 @@ constexpr std::uint32_t KEY_READ = 0x20019;
 constexpr std::uint32_t KEY_WRITE = 0x20006;
 constexpr std::uint32_t KEY_EXECUTE = 0x20019;
 constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
+#endif
+
+// Value types, as the platform numbers them (the same condition).
+#ifndef REG_SZ
+constexpr std::uint32_t REG_NONE = 0;
+constexpr std::uint32_t REG_SZ = 1;
+constexpr std::uint32_t REG_EXPAND_SZ = 2;
+constexpr std::uint32_t REG_BINARY = 3;
+constexpr std::uint32_t REG_DWORD = 4;
+constexpr std::uint32_t REG_DWORD_BIG_ENDIAN = 5;
+constexpr std::uint32_t REG_LINK = 6;
+constexpr std::uint32_t REG_MULTI_SZ = 7;
+constexpr std::uint32_t REG_RESOURCE_LIST = 8;
+constexpr std::uint32_t REG_FULL_RESOURCE_DESCRIPTOR = 9;
+constexpr std::uint32_t REG_RESOURCE_REQUIREMENTS_LIST = 10;
+constexpr std::uint32_t REG_QWORD = 11;
+#endif
+
+// A value's kind as the registry object names it: REG_SZ is rdString, REG_EXPAND_SZ
+// rdExpandString, REG_DWORD rdInteger, REG_BINARY rdBinary, every other type (REG_MULTI_SZ,
+// REG_QWORD, REG_NONE...) rdUnknown.
+enum TRegDataType : std::uint8_t { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+
+struct TRegDataInfo {
+  TRegDataType RegData = rdUnknown;
+  std::int32_t DataSize = 0;  // bytes, as the platform stores the data (see above)
+  std::uint32_t RawType = 0;  // the type itself (REG_MULTI_SZ, REG_QWORD, ...)
+};
 
 // The registry object's error.
 class ERegistryException : public Exception {
@@ -93,19 +134,68 @@ class TRegistry {
   // type. The text is taken up to its first zero byte, as the platform stores it; bytes above
   // 127 are text in the ANSI code page. name "" is the default value.
   void WriteString(const std::string& name, const std::string& value);
+  // Writes a text value of type REG_EXPAND_SZ (a text holding %NAME% references, which are kept
+  // as they stand: nothing expands them), otherwise as WriteString.
+  void WriteExpandString(const std::string& name, const std::string& value);
   // Writes a 32-bit integer value (REG_DWORD), replacing a value of that name of any type.
   void WriteInteger(const std::string& name, std::int32_t value);
+  // Writes bufSize bytes from buffer as a REG_BINARY value (bufSize 0: no bytes; buffer may
+  // then be null). Raises as WriteString does, and also for a negative bufSize or a null buffer
+  // with bytes.
+  void WriteBinaryData(const std::string& name, const void* buffer, std::int32_t bufSize);
+  // Writes a value of any type with data as the platform stores it (see above), byte for byte:
+  // no terminator is added and none is required. Raises as WriteString does.
+  void WriteRawData(const std::string& name, std::uint32_t type, const std::string& data);
   // Deletes a value of the current key; true when it existed and is gathered for deletion.
   // False when it does not exist, no key is open, the object lacks KEY_SET_VALUE or the store
   // cannot be read or parsed.
   bool DeleteValue(const std::string& name);
+  // Deletes key with every key and value below it; the same path rules as OpenKey, except that
+  // "" and "\\" name no key here (not the open key, nor the root key). True when the key existed
+  // and is gathered for deletion; false when it does not exist, the path is malformed, or the
+  // store cannot be read or parsed. As on the platform, the object's access rights do not matter.
+  // When the open key is the one deleted or lies below it, it stays open as a deleted key: writes
+  // to it raise, reads find nothing, and a relative OpenKey fails until a key is opened from the
+  // root or the key is closed.
+  bool DeleteKey(const std::string& key);
 
   // The text of a REG_SZ or REG_EXPAND_SZ value in the ANSI code page (characters it lacks
   // become "?"), up to its first zero character. "" when the value does not exist or no key is
-  // open.
+  // open. Raises ERegistryException ("Invalid data type for '<name>'") for a value of another
+  // type, and ("Failed to get data for '<name>'") when the store cannot be read or parsed.
   std::string ReadString(const std::string& name);
   // A REG_DWORD value. Raises when it does not exist, no key is open or it has another type.
   std::int32_t ReadInteger(const std::string& name);
+  // Copies the data of a REG_BINARY value, or of a value of a type rdUnknown stands for
+  // (REG_MULTI_SZ, REG_QWORD, REG_NONE...), as the platform stores it into buffer and returns
+  // its size in bytes. 0 when the value does not exist or no key is open. Raises "Invalid data
+  // type for '<name>'" for a value of another type, and also, as the platform's object does,
+  // when the data is larger than bufSize.
+  std::int32_t ReadBinaryData(const std::string& name, void* buffer, std::int32_t bufSize);
+  // The type and the data as the platform stores them (see above) of any value; false (type and
+  // data left as they were) when it does not exist or no key is open. Raises "Failed to get data
+  // for '<name>'" when the store cannot be read or parsed.
+  bool ReadRawData(const std::string& name, std::uint32_t& type, std::string& data);
+
+  // The kind, size and type of a value; false, with info reset to rdUnknown, 0 and 0, when it
+  // does not exist, no key is open or the store cannot be read.
+  bool GetDataInfo(const std::string& name, TRegDataInfo& info);
+  // GetDataInfo's kind, rdUnknown when it gives false.
+  TRegDataType GetDataType(const std::string& name);
+  // GetDataInfo's size, -1 when it gives false.
+  std::int32_t GetDataSize(const std::string& name);
+
+  // Replaces the items of strings with the names of the current key's subkeys (in the ANSI code
+  // page, case as created), in the order the registry lists them: by name without regard to
+  // case. Only clears strings when no key is open or the store cannot be read.
+  void GetKeyNames(TStrings& strings);
+  // Replaces the items of strings with the names of the current key's values, in the order they
+  // were first created; the default value, when set, is the name "". Only clears strings when
+  // no key is open or the store cannot be read.
+  void GetValueNames(TStrings& strings);
+  // True when the current key has subkeys; false when it has none or no key is open.
+  bool HasSubKeys();
+
   // True when the current key has a value of that name; false when no key is open or the store
   // cannot be read.
   bool ValueExists(const std::string& name);

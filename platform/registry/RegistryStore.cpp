@@ -246,11 +246,38 @@ RegStorePaths StorePaths(RegRoot root) {
   return paths;
 }
 
+namespace {
+
+// Removes the key at path with everything below it. A hive never drops a key, so the keys and
+// values outside that subtree are copied into a new hive in their order (keys depth first,
+// values as created), which keeps every name's case, empty keys and the root key's values.
+void DeleteKeyTree(RegHive& hive, std::string_view path) {
+  const RegKey* gone = path.empty() ? nullptr : hive.FindKey(path);
+  if (gone == nullptr) return;
+  RegHive kept;
+  const std::vector<const RegKey*> keys = hive.Keys();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == gone) {
+      // Depth first: the subtree is the run of keys after it whose paths lie below its own.
+      const std::string below = FoldName(hive.PathOf(*gone)) + "\\";
+      while (i + 1 < keys.size() && FoldName(hive.PathOf(*keys[i + 1])).starts_with(below)) ++i;
+      continue;
+    }
+    const std::string keyPath = keys[i] == &hive.Root() ? std::string() : hive.PathOf(*keys[i]);
+    kept.EnsureKey(keyPath);
+    for (const RegValue& value : keys[i]->Values()) kept.SetValue(keyPath, value);
+  }
+  hive = std::move(kept);
+}
+
+}  // namespace
+
 void ApplyChange(RegHive& hive, const RegChange& change) {
   switch (change.kind) {
     case RegChange::Kind::kCreateKey: hive.EnsureKey(change.path); break;
     case RegChange::Kind::kSetValue: hive.SetValue(change.path, change.value); break;
     case RegChange::Kind::kDeleteValue: hive.DeleteValue(change.path, change.value.name); break;
+    case RegChange::Kind::kDeleteKey: DeleteKeyTree(hive, change.path); break;
   }
 }
 

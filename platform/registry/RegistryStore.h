@@ -70,14 +70,16 @@ std::chrono::milliseconds SetLockWait(std::chrono::milliseconds wait);
 RegStorePaths StorePaths(RegRoot root);
 
 struct RegChange {
-  enum class Kind { kCreateKey, kSetValue, kDeleteValue };
+  enum class Kind { kCreateKey, kSetValue, kDeleteValue, kDeleteKey };
   Kind kind = Kind::kCreateKey;
   std::string path;  // the key, from the root (UTF-8)
   RegValue value;    // kSetValue: the value; kDeleteValue: only its name is used
 };
 
 // Applies one change to a hive: a key is created with its parents; a value is set (creating its
-// key) or deleted.
+// key) or deleted; a key is deleted with every key and value below it (kDeleteKey of "", the
+// root key, and of a key that is not there change nothing). A key deletion costs a pass over
+// the whole hive.
 void ApplyChange(RegHive& hive, const RegChange& change);
 
 // The root's content as the file holds it now (an empty hive when there is no file or folder),

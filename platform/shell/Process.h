@@ -1,51 +1,70 @@
-// Starting a program from a command line and waiting for it, as the platform calls them:
-// CreateProcessA, WaitForSingleObject, GetExitCodeProcess and CloseHandle, with the start-up and
-// process records they use; and CommandLineToArgs, which splits a command line into the
+// Starting a program from a command line and waiting for it: StartCommandLine, which starts
+// one the way each system takes a command line, and the platform's calls around it
+// (CreateProcessA with its start-up and process records, WaitForSingleObject,
+// GetExitCodeProcess, CloseHandle); and CommandLineToArgs, which splits a command line into the
 // program's arguments by the platform's standard rules.
 //
-//   STARTUPINFOA start{};
-//   start.cb = sizeof start;
-//   PROCESS_INFORMATION info{};
-//   if (CreateProcessA(nullptr, "\"sort\" \"-r\" \"list.txt\"", nullptr, nullptr, false, 0,
-//                      nullptr, nullptr, &start, &info)) {
-//     while (WaitForSingleObject(info.hProcess, 5) == WAIT_TIMEOUT) { /* keep the window alive */ }
-//     CloseHandle(info.hProcess);
-//   }
+//   TProcessHandle process(kwshell::StartCommandLine("\"sort\" \"-r\" \"list.txt\"", SW_SHOW));
+//   if (process.Get() != nullptr) {
+//     while (WaitForSingleObject(process.Get(), 5) == WAIT_TIMEOUT) { /* keep the window alive */ }
+//   }                                       // the handle is closed here
 //
-// On POSIX the command line is split with CommandLineToArgs and the program is started directly
-// (posix_spawnp through the ShellSystem seam, looked up in PATH when its name has no "/"); no
-// command interpreter ever sees the line, so no byte of it is taken as shell syntax. The child
-// has the caller's environment and standard input, output and error, and no other descriptor.
-// Show states have no meaning here and are not passed on. A process handle owns its child: the
-// child is collected when it ends, and a handle closed while the child still runs hands it over
-// to be collected when it ends, so none is left as a zombie. Exit statuses are the system's: a
-// program's own exit code is 8 bits wide (exit(259) arrives as 3); a program ended by signal n
-// gives 128 + n.
+// On POSIX the functions are the layer's own. The command line is split with CommandLineToArgs
+// and the program is started directly (posix_spawnp through the ShellSystem seam,
+// posix/ShellSystem.h, looked up in PATH when its name has no "/"); no command interpreter ever
+// sees the line, so no byte of it is taken as shell syntax. The child has the caller's
+// environment and standard input, output and error, and no other descriptor. Show states have no
+// meaning here and are not passed on. A process handle owns its child: the child is collected
+// when it ends, and a handle closed while the child still runs hands it over to be collected
+// when it ends, so none is left as a zombie. Exit statuses are the system's: a program's own exit
+// code is 8 bits wide (exit(259) arrives as 3); a program ended by signal n gives 128 + n.
+// On Windows CreateProcessA, its records and STARTF_USESHOWWINDOW are the system's (<windows.h>;
+// this header does not declare them), and WaitForSingleObject, GetExitCodeProcess and
+// CloseHandle are the system's own, declared as <windows.h> declares them (this header and
+// <windows.h> may be included in either order): they take every kind of handle, and what they
+// give for a stale handle is the system's affair. Exit codes are 32 bits wide.
 //
-// Errors: nothing raises. CreateProcessA gives false when no process could be made (no such
-// program, not executable, an argument with a zero byte, no room); WaitForSingleObject gives
+// Errors: nothing raises. POSIX: CreateProcessA gives false when no process could be made (no
+// such program, not executable, an argument with a zero byte, no room); WaitForSingleObject gives
 // WAIT_FAILED for a handle that is no process handle, and WAIT_OBJECT_0 once the child has ended
 // (also when it was collected elsewhere, so a wait never outlives its child).
-// Thread safety: every function may be called from any thread. The set of open handles is
-// guarded: a stale or foreign handle is refused, a handle closed twice (also from two threads at
-// once) is closed once, and a wait that runs while another thread closes its handle still ends
-// normally; a call that begins after the close sees no handle. TProcessHandle is thread-compatible.
+// Thread safety: every function may be called from any thread. On POSIX the set of open handles
+// is guarded: a stale or foreign handle is refused, a handle closed twice (also from two threads
+// at once) is closed once, and a wait that runs while another thread closes its handle still ends
+// normally; a call that begins after the close sees no handle. TProcessHandle is
+// thread-compatible.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-using HANDLE = void*;
-using DWORD = std::uint32_t;
-using WORD = std::uint16_t;
+#include "platform/base/SystemTypes.h"  // DWORD, WORD, BOOL, HANDLE
 
-constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
+// The system's macros where <windows.h> came first; the same values otherwise.
+#ifndef INFINITE
 constexpr DWORD INFINITE = 0xFFFFFFFF;
+#endif
+#ifndef WAIT_OBJECT_0
 constexpr DWORD WAIT_OBJECT_0 = 0;
+#endif
+#ifndef WAIT_TIMEOUT
 constexpr DWORD WAIT_TIMEOUT = 258;
+#endif
+#ifndef WAIT_FAILED
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+#endif
+#ifndef STILL_ACTIVE
 constexpr DWORD STILL_ACTIVE = 259;
+#endif
+
+#if defined(_WIN32)
+// The system's own (kernel32).
+KW_SYSTEM_API DWORD KW_WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+KW_SYSTEM_API BOOL KW_WINAPI GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+KW_SYSTEM_API BOOL KW_WINAPI CloseHandle(HANDLE handle);
+#else
+constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 
 struct STARTUPINFOA {
   DWORD cb = 0;
@@ -93,6 +112,7 @@ bool GetExitCodeProcess(HANDLE handle, DWORD* exitCode);
 // Releases a process handle (see above about a child that still runs). False for null or a
 // handle that is no process handle.
 bool CloseHandle(HANDLE handle);
+#endif
 
 // Owns one process handle and closes it when it goes.
 class TProcessHandle {
@@ -109,14 +129,34 @@ class TProcessHandle {
   HANDLE handle_;
 };
 
-// The arguments of a command line by the platform's standard rules (those of CommandLineToArgvW):
+// The arguments of a command line by the platform's standard rules (those of CommandLineToArgvW
+// and of the C run-time libraries):
 // - The first argument is the program's name: when the line begins with a double quote it runs
 //   to the next double quote (backslashes are plain there), otherwise to the first blank or tab.
 // - The others are separated by blanks and tabs outside double quotes. A double quote opens or
-//   closes a quoted part; inside one, two double quotes in a row give one plain double quote.
+//   closes a quoted part; inside one, two double quotes in a row give one plain double quote and
+//   the quoted part goes on (the C run-time's rule since 2008; CommandLineToArgvW ends the quoted
+//   part there instead, so "a""b c" is one argument here and two there).
 // - 2n backslashes before a double quote give n backslashes, and the quote opens or closes;
 //   2n+1 backslashes before one give n backslashes and a plain double quote; backslashes not
 //   before a double quote are plain.
 // - "" gives an empty argument. An empty line gives no argument at all.
 // Bytes above 127 and every other byte are plain; the line ends at its first zero byte.
 std::vector<std::string> CommandLineToArgs(const std::string& commandLine);
+
+namespace kwshell {
+
+// Starts the program of commandLine, a command line in the ANSI code page, with show state show,
+// and gives the new process's handle (release it with CloseHandle; TProcessHandle does), or null
+// when no process could be made (an empty line included). The child gets the caller's
+// environment and folder and inherits no handle.
+// POSIX: CreateProcessA with the line (split with CommandLineToArgs, see above); show is not
+// used.
+// Windows: the line up to its first zero byte, converted to UTF-16 as the code-page layer
+// converts (AnsiToUtf16), is handed whole to CreateProcessW, with show as the start-up record's
+// show state (STARTF_USESHOWWINDOW). Windows splits no command line: the program started parses
+// it itself, by rules that agree with CommandLineToArgs for the lines the library builds. The
+// thread handle is closed at once.
+HANDLE StartCommandLine(const std::string& commandLine, WORD show);
+
+}  // namespace kwshell

@@ -1,6 +1,5 @@
 // Shortcut files: TWshShell and TWshShortcut, which stand for the script host's shell object
-// and the shortcut object it makes, the automation error EOleError, and the writer of the
-// shell-link binary format behind them.
+// and the shortcut object it makes, the automation error EOleError, and the hot-key texts.
 //
 //   TWshShell shell;
 //   TWshShortcut link = shell.CreateShortcut("/home/kim/Desktop/Editor.lnk");
@@ -9,26 +8,29 @@
 //   link.HotKey("");                  // no hot key
 //   link.Save();                      // raises EOleError when the file cannot be written
 //
-// The file is a shell link as Windows reads it: the 76-byte header with the link class
-// 00021401-0000-0000-C000-000000000046 and the flags HasLinkInfo, HasName and IsUnicode; a
-// link-info block holding a minimal volume id (a fixed drive without serial number or label)
-// and the target as the local base path, in the ANSI code page and, where the target is not
-// all ASCII, also as UTF-16 (LocalBasePathUnicode, link-info header of 0x24 bytes); the
-// description as the name string in UTF-16; the hot key; and the closing terminal block. A
-// target of "" writes no link-info block (and no HasLinkInfo flag), an empty description no
-// name string (and no HasName flag). Texts are taken in the ANSI
-// code page (GetACP) up to their first zero byte; bytes that are no character of it become
-// U+FFFD in the UTF-16 forms.
-//
-// Saving is crash-safe (kwfs::ReplaceFile): a failed or interrupted save leaves the old file (or
-// none) and never a part of one; a shortcut that is a symbolic link has the file it leads to
-// replaced; an existing shortcut keeps its permissions, a new one gets 0666 through the umask.
+// The file is a shell link as Windows reads it, holding the target path, the description (the
+// name string), the hot key and the normal show state. Texts are taken in the ANSI code page
+// (GetACP) up to their first zero byte and converted as the code-page layer converts them:
+// bytes that are no character of the code page become "?".
+// On POSIX the layer writes the format itself (posix/ShellLinkBytes.h) and the save is crash-safe
+// (kwfs::ReplaceFile): a failed or interrupted save leaves the old file (or none) and never a part
+// of one; a shortcut that is a symbolic link has the file it leads to replaced; an existing
+// shortcut keeps its permissions, a new one gets 0666 through the umask.
+// On Windows the system writes it: the shell's link object (IShellLinkW) saves itself through
+// IPersistFile::Save into a new file beside the shortcut, which then replaces the shortcut
+// (MoveFileExW, written through), so a failed save leaves the old file (or none) there too; the
+// new file has the permissions its folder gives. COM is initialised for the call on a thread
+// that has not done so (and released after it); a thread already in COM keeps its own apartment.
+// How much of a long description the link object keeps is the system's affair (Wine 8 keeps
+// descriptions of 32766 units and less whole, and not those of 32767 or more).
 //
 // Errors: Save raises EOleError, with a message naming the file, the system's reason and the
-// step that failed, when the file cannot be written (no temporary file is left) or its folder
-// cannot be flushed afterwards (the new shortcut is then in place), when the description has
-// more than 65535 UTF-16 units, and when the hot key is not one HotKey accepts. Nothing else
-// raises.
+// step that failed, when the file cannot be written (no temporary file is left) or, on POSIX,
+// its folder cannot be flushed afterwards (the new shortcut is then in place); when the
+// description has more than 65535 UTF-16 units; and when the hot key is not one HotKey accepts
+// (then before anything is written). Nothing else raises.
+// Thread safety: the classes are thread-compatible; Save may run on several threads at once for
+// different files.
 #pragma once
 
 #include <cstdint>
@@ -79,15 +81,11 @@ class TWshShell {
 namespace kwshell {
 
 // The hot-key word of a hot-key text (low byte the key, high byte the modifiers: shift 1,
-// control 2, alt 4, extended 8); false for a text HotKey does not accept. "" gives 0.
+// control 2, alt 4, extended 8; the word IShellLinkW::SetHotkey takes); false for a text HotKey
+// does not accept. "" gives 0.
 bool ParseHotKey(const std::string& text, std::uint16_t& hotKey);
 
-// The bytes of a shell-link file for target, description and hot-key word (see above).
-// Raises EOleError for a description that does not fit.
-std::string ShellLinkBytes(const std::string& target, const std::string& description,
-                           std::uint16_t hotKey);
-
-// Writes bytes as the whole file fileName, crash-safely (see above). Raises EOleError.
-void SaveFileAtomically(const std::string& fileName, const std::string& bytes);
+// The most UTF-16 units a description may have.
+constexpr std::size_t kMaxDescriptionUnits = 0xFFFF;
 
 }  // namespace kwshell

@@ -18,11 +18,13 @@
 // On Windows SHGetSpecialFolderLocation and ILFree are the system's own, declared as <shlobj.h>
 // declares them (this header and <windows.h> may be included in either order; the item lists
 // are the plain ones, so STRICT_TYPED_ITEMIDS must not be defined), and the results and CSIDL
-// values are the system's.
+// values are the system's: the folders are the shell's (those SHGetFolderPathW names), their
+// paths joined with "\" and without a trailing one unless they are a drive's root. The system
+// knows more identifiers than the list below, some of them folders without a path.
 //
-// Errors: nothing raises. SHGetSpecialFolderLocation gives E_INVALIDARG for an identifier it
-// does not know (flags such as 0x8000 in the high bits included) or a null out pointer, and
-// E_FAIL when the folder has no path here (no home folder can be found).
+// Errors: nothing raises. POSIX: SHGetSpecialFolderLocation gives E_INVALIDARG for an identifier
+// it does not know (flags such as 0x8000 in the high bits included) or a null out pointer, and
+// E_FAIL when the folder has no path here (no home folder can be found). Windows: the system's.
 #pragma once
 
 #include <cstddef>
@@ -86,8 +88,11 @@ void ILFree(LPITEMIDLIST list);
 
 // Writes the list's file-system path, zero-terminated, into the size bytes at path. False (and
 // path[0] zero when size is not 0) for a null list or path, or when the path and its zero do
-// not fit in size bytes: nothing is ever written past path + size. (The system's own
-// SHGetPathFromIDListA takes no size; this one is the layer's on every system.)
+// not fit in size bytes: nothing is ever written past path + size. On Windows the path is the
+// system's (SHGetPathFromIDListEx) in the ANSI code page, converted as the code-page layer
+// converts; false also for a list that is no file-system folder and for a path with a character
+// the code page lacks (it would name another file). (The system's own SHGetPathFromIDListA takes
+// no size; this one is the layer's on every system.)
 bool SHGetPathFromIDListA(LPCITEMIDLIST list, char* path, std::size_t size);
 
 // Owns one item-identifier list and releases it when it goes.
@@ -111,8 +116,12 @@ class TItemIdList {
 };
 
 namespace kwshell {
-// The path of special folder csidl, without a trailing "/" (the root excepted); "" when the
-// identifier is unknown or the folder has no path here (per OS: posix/XdgUserDirs.cpp).
-// known is set to whether the identifier is one this layer knows.
-std::string SpecialFolderPath(std::int32_t csidl, bool& known);
+
+// The byte between the folders of the paths above: '/' on POSIX, '\\' on Windows.
+#if defined(_WIN32)
+inline constexpr char kFolderSeparator = '\\';
+#else
+inline constexpr char kFolderSeparator = '/';
+#endif
+
 }  // namespace kwshell

@@ -190,6 +190,12 @@ std::string Utf8ToAnsi(const std::string& text) {
   return kwtext::ConvertUtf8ToAnsi(cp, text, out) ? out : std::string();
 }
 
+std::u16string AnsiToUtf16(const std::string& text) {
+  std::u16string out;
+  if (text.empty()) return out;
+  return kwtext::ConvertCodePageToWide(GetACP(), text, out) ? out : std::u16string();
+}
+
 int WideCharToMultiByte(unsigned codePage, std::uint32_t /*flags*/, const char16_t* wide,
                         int wideCount, char* out, int outSize, const char* defaultChar,
                         bool* usedDefault) {

@@ -97,6 +97,12 @@ const std::array<unsigned char, 256>& AnsiUpperTable(unsigned codePage);
 std::string AnsiToUtf8(const std::string& text);
 std::string Utf8ToAnsi(const std::string& text);
 
+// Text of the current ANSI code page (UTF-8 included) to UTF-16, the work of the platform's
+// MultiByteToWideChar. The whole text is converted, zero bytes included; bytes that are not a
+// valid character of the code page become "?" each, as above. Empty when no converter for the
+// code page can be had.
+std::u16string AnsiToUtf16(const std::string& text);
+
 // Converts UTF-16 text to the given code page (CP_ACP: the current one), as the platform call of
 // that name does: wideCount -1 means up to and including the zero terminator;
 // outSize 0 asks for the size needed in bytes; otherwise at most outSize bytes are written and the

@@ -25,6 +25,9 @@ bool ConvertAnsiToUtf8(unsigned codePage, std::string_view text, std::string& ou
 bool ConvertUtf8ToAnsi(unsigned codePage, std::string_view text, std::string& out);
 bool ConvertWideToCodePage(unsigned codePage, std::u16string_view wide, char replacement,
                            bool& replaced, std::string& out);
+// Text of codePage (65001 included) to UTF-16; what cannot be converted becomes "?". False when
+// the conversion cannot be made at all. text is never empty here.
+bool ConvertCodePageToWide(unsigned codePage, std::string_view text, std::u16string& out);
 
 // How many of the left bytes at p make up the one character that could not be converted, so that
 // it becomes one "?": in ANSI text of codePage a lead byte takes its second byte along unless

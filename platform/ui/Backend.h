@@ -19,7 +19,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kwui {
@@ -51,6 +53,8 @@ class ControlSink {
   // Whether a click on the control would do something now (it has a click handler and takes
   // clicks): a back end shows the link cursor over a label that answers true.
   virtual bool PeerClickable() = 0;
+  // The user pressed Escape in a form (on whichever of its controls had the focus).
+  virtual void PeerCancelPressed() = 0;
 
  protected:
   ~ControlSink() = default;
@@ -90,6 +94,21 @@ class ControlPeer {
   virtual void RepaintNow() = 0;
   // The screen size of a form's outer frame (its client size while it has none).
   virtual TRect Frame() = 0;
+
+  // The members below have a default that does nothing, for a back end that lacks the feature.
+  // What assistive technology is told about the control (see Accessibility.h). A kStatus
+  // control is announced whenever it becomes visible.
+  virtual void SetAccessibility(const AccessibleSpec& spec) { (void)spec; }
+  // Gives the control the keyboard focus (within its window, when the window is not active).
+  virtual void SetFocus() {}
+  // A form's keyboard order, first to last, over every control that takes the focus with Tab
+  // (controls of nested containers included); Shift-Tab walks it backwards.
+  virtual void SetFocusChain(const std::vector<ControlPeer*>& chain) { (void)chain; }
+  // The smallest client size the user can give a form (0 by 0: none).
+  virtual void SetMinClientSize(const TSize& size) { (void)size; }
+  // A form's title-bar and task-bar icon: the image resource's name ("" the toolkit's own); a
+  // back end takes every size that it finds of it (16 to 256 pixels).
+  virtual void SetIcon(const std::string& resource) { (void)resource; }
 };
 
 class TimerSink {
@@ -123,6 +142,12 @@ class Backend {
   virtual void ShowMessageBox(const std::string& title, const std::string& text) = 0;
   // Applies a named skin to every widget ("" takes the skin off); false when it is unknown.
   virtual bool ApplySkin(const std::string& skinName) = 0;
+  // Shows the busy cursor over every window of the program (true) or the usual one again, at
+  // once: the change is on the screen before this returns, though no events are handled.
+  virtual void SetBusyCursor(bool busy) { (void)busy; }
+  // The name of the program's desktop entry without ".desktop" ("kr.quorvel.Quorvel"), by which
+  // a desktop (Wayland's in particular) finds the program's icon and name.
+  virtual void SetDesktopFileName(const std::string& name) { (void)name; }
 };
 
 // The installed back end, or null.
@@ -137,9 +162,14 @@ Backend* InstallBackend(Backend* backend);
 // its lifetime. Defined by the back-end library, not by kw::ui: a program that makes none simply
 // has no windows. Before it goes, the application's forms are deleted while the toolkit still
 // stands. One at a time.
+// When the toolkit finds no display to open windows on (no DISPLAY or WAYLAND_DISPLAY, or a
+// server that does not answer), the constructor does not return: it hands noDisplayLine to
+// kwbase::Diagnose (standard error unless a handler is installed), nothing else, and ends the
+// process with exit status 1.
 class TUiBackend {
  public:
-  TUiBackend();
+  TUiBackend() : TUiBackend(std::string("no display: set DISPLAY or WAYLAND_DISPLAY")) {}
+  explicit TUiBackend(const std::string& noDisplayLine);
   ~TUiBackend();
   TUiBackend(const TUiBackend&) = delete;
   TUiBackend& operator=(const TUiBackend&) = delete;

@@ -144,7 +144,68 @@ void TControl::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   if (peer_) peer_->SetText(caption_);
+  if (access_.name.empty()) PushAccessibility();
   CaptionChanged();
+}
+
+void TControl::SetAccessibleRole(kwui::AccessibleRole role) {
+  if (role == access_.role) return;
+  access_.role = role;
+  PushAccessibility();
+}
+
+std::string TControl::AccessibleName() const {
+  return access_.name.empty() ? kwui::AccessibleCaption(caption_) : access_.name;
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+  if (name == access_.name) return;
+  access_.name = name;
+  PushAccessibility();
+}
+
+void TControl::SetAccessibleDescription(const std::string& description) {
+  if (description == access_.description) return;
+  access_.description = description;
+  PushAccessibility();
+}
+
+void TControl::PushAccessibility() {
+  if (!peer_) return;
+  kwui::AccessibleSpec spec = access_;
+  spec.name = AccessibleName();
+  peer_->SetAccessibility(spec);
+}
+
+int TControl::TabOrder() const {
+  if (parent_ == nullptr) return 0;
+  const auto& list = parent_->tabList_;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TControl::SetTabOrder(int order) {
+  if (parent_ == nullptr) return;
+  auto& list = parent_->tabList_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  std::size_t at = order < 0 ? 0 : std::min(static_cast<std::size_t>(order), list.size());
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+  parent_->PushTabOrder();
+}
+
+void TControl::SetTabStop(bool on) {
+  tabStop_ = on;
+  if (peer_) peer_->SetTabStop(on);
+  if (parent_ != nullptr) parent_->PushTabOrder();
+}
+
+void TControl::SetFocus() {
+  if (peer_) peer_->SetFocus();
+}
+
+TControl* TControl::Root() {
+  TControl* c = this;
+  while (c->parent_ != nullptr) c = c->parent_;
+  return c;
 }
 
 void TControl::SetVisible(bool visible) {
@@ -212,6 +273,7 @@ kwui::AlignChild TControl::AlignInput() const {
 }
 
 void TControl::PeerClicked() { UserClick(); }
+void TControl::PeerCancelPressed() {}
 void TControl::PeerClientResized(int, int) {}
 void TControl::PeerFrameChanged(const TRect&) {}
 void TControl::PeerCloseRequested() {}
@@ -237,10 +299,8 @@ TWinControl::~TWinControl() {
 
 void TWinControl::AddChild(TControl* child) {
   children_.push_back(child);
-  if (auto* win = dynamic_cast<TWinControl*>(child)) {
-    tabList_.push_back(win);
-    PushTabOrder();
-  }
+  tabList_.push_back(child);
+  PushTabOrder();
 }
 
 void TWinControl::RemoveChild(TControl* child) {
@@ -253,33 +313,35 @@ void TWinControl::RemoveChild(TControl* child) {
   if (child->align_ != alNone) Realign();
 }
 
-int TWinControl::TabOrder() const {
-  if (Parent() == nullptr) return 0;
-  const auto& list = Parent()->tabList_;
-  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
-}
-
-void TWinControl::SetTabOrder(int order) {
-  TWinControl* parent = Parent();
-  if (parent == nullptr) return;
-  auto& list = parent->tabList_;
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  std::size_t at = order < 0 ? 0 : std::min(static_cast<std::size_t>(order), list.size());
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
-  parent->PushTabOrder();
-}
-
-void TWinControl::SetTabStop(bool on) {
-  tabStop_ = on;
-  if (Peer()) Peer()->SetTabStop(on);
-}
-
 void TWinControl::PushTabOrder() {
   kwui::ControlPeer* previous = nullptr;
-  for (TWinControl* c : tabList_) {
+  for (TControl* c : tabList_) {
     if (c->Peer() == nullptr) continue;
     c->Peer()->SetTabAfter(previous);
     previous = c->Peer();
+  }
+  // The window's whole keyboard order changes with any of its parts.
+  TControl* root = Root();
+  if (root->Peer() == nullptr) return;
+  std::vector<kwui::ControlPeer*> chain;
+  if (auto* top = dynamic_cast<TWinControl*>(root)) {
+    for (TControl* c : top->KeyboardOrder())
+      if (c->Peer() != nullptr) chain.push_back(c->Peer());
+  }
+  root->Peer()->SetFocusChain(chain);
+}
+
+std::vector<TControl*> TWinControl::KeyboardOrder() const {
+  std::vector<TControl*> out;
+  if (TabStop()) out.push_back(const_cast<TWinControl*>(this));
+  AppendStops(out);
+  return out;
+}
+
+void TWinControl::AppendStops(std::vector<TControl*>& out) const {
+  for (TControl* c : tabList_) {
+    if (c->TabStop()) out.push_back(c);
+    if (auto* win = dynamic_cast<TWinControl*>(c)) win->AppendStops(out);
   }
 }
 

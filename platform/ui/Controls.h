@@ -17,6 +17,12 @@
 // shows a carriage return before a line feed as nothing). The hint is data for the program: the
 // layer never shows it as a tooltip.
 // A control's font follows its parent's (ParentFont) until the control's own font is changed.
+// Keyboard: every control has a place in its parent's tab order (creation order unless set) and
+// takes the focus with Tab when it is a tab stop (buttons and memos are at creation; labels and
+// speed buttons only when asked). The form's keyboard order walks the tab orders depth first:
+// a container's stops come where the container stands in its parent's order.
+// Assistive technology reads each control by its role, its name (AccessibleCaption of the
+// caption unless a name is set) and its description.
 // Events raised by a user's action run through DispatchEvent: what the handler raises goes to the
 // application's exception display, never to the toolkit. Errors: nothing here raises.
 #pragma once
@@ -91,6 +97,26 @@ class TControl : public TComponent, protected kwui::ControlSink {
   TColor Color() const { return color_; }
   void SetColor(TColor color);
 
+  // Position in the parent's keyboard order (0 first); values past the end go last.
+  int TabOrder() const;
+  void SetTabOrder(int order);
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool on);
+  // Gives the control the keyboard focus (nothing without a peer).
+  void SetFocus();
+  // Whether it and every parent are visible and enabled.
+  bool CanFocus() const { return ShowingInParents(); }
+  // Whether Escape in the control's form presses it (TsButton's Cancel).
+  virtual bool IsCancel() const { return false; }
+
+  kwui::AccessibleRole AccessibleRole() const { return access_.role; }
+  void SetAccessibleRole(kwui::AccessibleRole role);
+  // The name read out: the one set, or AccessibleCaption(Caption()) while none is set ("").
+  std::string AccessibleName() const;
+  void SetAccessibleName(const std::string& name);
+  const std::string& AccessibleDescription() const { return access_.description; }
+  void SetAccessibleDescription(const std::string& description);
+
   TNotifyEvent OnClick;
   // Runs OnClick (nothing when unset). What it raises passes to the caller.
   virtual void Click();
@@ -109,6 +135,7 @@ class TControl : public TComponent, protected kwui::ControlSink {
   void PeerCloseRequested() override;
   void PeerPainted() override;
   bool PeerClickable() override;
+  void PeerCancelPressed() override;
 
   // Hooks for derived classes.
   virtual void CaptionChanged() {}
@@ -124,7 +151,10 @@ class TControl : public TComponent, protected kwui::ControlSink {
   // peer, and no new anchor rule.
   void SetBoundsFromPeer(const TRect& bounds);
   void PushFont();
+  void PushAccessibility();
   bool ShowingInParents() const;
+  // The top of the parent chain (this control when it has no parent).
+  TControl* Root();
 
   kwui::AlignChild AlignInput() const;
 
@@ -147,6 +177,8 @@ class TControl : public TComponent, protected kwui::ControlSink {
   bool parentFont_ = true;
   bool takingParentFont_ = false;
   TColor color_ = clDefault;
+  bool tabStop_ = false;
+  kwui::AccessibleSpec access_;  // name: the one set ("" none)
   std::unique_ptr<kwui::ControlPeer> peer_;
 
   void UpdateAnchorRule();
@@ -162,11 +194,8 @@ class TWinControl : public TControl {
   int ControlCount() const { return static_cast<int>(children_.size()); }
   TControl* Controls(int index) const { return children_.at(static_cast<std::size_t>(index)); }
 
-  // Position in the parent's keyboard order (0 first); values past the end go last.
-  int TabOrder() const;
-  void SetTabOrder(int order);
-  bool TabStop() const { return tabStop_; }
-  void SetTabStop(bool on);
+  // The tab stops in keyboard order, this control's own first when it is one (see above).
+  std::vector<TControl*> KeyboardOrder() const;
 
   // The window handle (stays the same for the control's life; see WindowHandle.h).
   HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TWinControl*>(this)); }
@@ -187,8 +216,7 @@ class TWinControl : public TControl {
   friend class TControl;
 
   std::vector<TControl*> children_;
-  std::vector<TWinControl*> tabList_;
-  bool tabStop_ = false;
+  std::vector<TControl*> tabList_;
   int alignHeld_ = 0;
   bool aligning_ = false;
   bool alignPending_ = false;
@@ -196,6 +224,7 @@ class TWinControl : public TControl {
   void AddChild(TControl* child);
   void RemoveChild(TControl* child);
   void PushTabOrder();
+  void AppendStops(std::vector<TControl*>& out) const;
   void ParentFontChanged();
 };
 

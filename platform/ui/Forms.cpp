@@ -3,10 +3,10 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "platform/base/Diagnostics.h"
 #include "platform/base/HostWindow.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/HostWindowService.h"
@@ -41,9 +41,21 @@ TForm::~TForm() {
 }
 
 void TForm::SetClientSize(int width, int height) {
-  clientWidth_ = width < 0 ? 0 : width;
-  clientHeight_ = height < 0 ? 0 : height;
+  clientWidth_ = std::max({width, minClient_.width, 0});
+  clientHeight_ = std::max({height, minClient_.height, 0});
   SetBounds(Left(), Top(), clientWidth_, clientHeight_);
+}
+
+void TForm::SetMinClientSize(int width, int height) {
+  minClient_ = TSize{std::max(width, 0), std::max(height, 0)};
+  if (Peer()) Peer()->SetMinClientSize(minClient_);
+  if (clientWidth_ < minClient_.width || clientHeight_ < minClient_.height)
+    SetClientSize(clientWidth_, clientHeight_);
+}
+
+void TForm::SetIconResource(const std::string& resource) {
+  icon_ = resource;
+  if (Peer()) Peer()->SetIcon(resource);
 }
 
 int TForm::FrameLeft() const { return frameKnown_ ? frame_.left : Left(); }
@@ -64,12 +76,37 @@ void TForm::SetVisible(bool visible) {
         frame_ = Peer()->Frame();
         frameKnown_ = frame_.width > 0 && frame_.height > 0;
       }
-      int left = (Screen->Width() - FrameWidth()) / 2;
-      int top = (Screen->Height() - FrameHeight()) / 2;
+      // The title bar stays on the screen even when the window does not fit.
+      int left = std::max((Screen->Width() - FrameWidth()) / 2, 0);
+      int top = std::max((Screen->Height() - FrameHeight()) / 2, 0);
       SetBounds(left, top, clientWidth_, clientHeight_);
     }
+    TWinControl::SetVisible(visible);
+    FocusFirst();
+    return;
   }
   TWinControl::SetVisible(visible);
+}
+
+void TForm::FocusFirst() {
+  TControl* first = activeControl_;
+  if (first == nullptr) {
+    std::vector<TControl*> order = KeyboardOrder();
+    auto it = std::find_if(order.begin(), order.end(), [](TControl* c) { return c->CanFocus(); });
+    if (it != order.end()) first = *it;
+  }
+  if (first != nullptr) first->SetFocus();
+}
+
+TControl* TForm::CancelControl() {
+  for (TControl* c : KeyboardOrder()) {
+    if (c->IsCancel() && c->CanFocus()) return c;
+  }
+  return nullptr;
+}
+
+void TForm::PeerCancelPressed() {
+  if (TControl* cancel = CancelControl()) cancel->UserClick();
 }
 
 void TForm::DoCreate() {
@@ -156,32 +193,36 @@ std::string TApplication::ExeName() const { return kwui::ProgramPath(); }
 
 void TApplication::HandleException(TObject* sender) {
   if (!std::current_exception()) return;
-  auto deliver = [&](const Exception& error) {
-    if (OnException) {
-      try {
-        OnException(sender, error);
-      } catch (...) {
-        std::fprintf(stderr, "%s: the exception handler failed on: %s\n", title_.c_str(),
-                     error.Message().c_str());
-      }
-    } else {
-      ShowException(error);
-    }
-  };
   try {
     throw;
   } catch (const Exception& error) {
-    deliver(error);
+    ShowError(sender, error);
   } catch (...) {
-    deliver(Exception(""));
+    ShowError(sender, Exception(""));
   }
+}
+
+void TApplication::ShowError(TObject* sender, const Exception& error) {
+  if (!OnException) {
+    ShowException(error);
+    return;
+  }
+  try {
+    OnException(sender, error);
+  } catch (...) {
+    kwbase::Diagnose(title_ + ": the exception handler failed on: " + error.Message());
+  }
+}
+
+void TApplication::SetDesktopFileName(const std::string& name) {
+  if (kwui::Backend* backend = kwui::CurrentBackend()) backend->SetDesktopFileName(name);
 }
 
 void TApplication::ShowException(const Exception& error) {
   if (kwui::Backend* backend = kwui::CurrentBackend()) {
     backend->ShowMessageBox(title_, error.Message());
   } else {
-    std::fprintf(stderr, "%s: %s\n", title_.c_str(), error.Message().c_str());
+    kwbase::Diagnose(title_ + ": " + error.Message());
   }
 }
 
@@ -210,6 +251,14 @@ void TApplication::ReleasePending() {
 }
 
 // ---- TScreen ----
+
+void TScreen::SetCursor(TCursor cursor) {
+  if (cursor != crHourGlass) cursor = crDefault;
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  if (kwui::Backend* backend = kwui::CurrentBackend())
+    backend->SetBusyCursor(cursor == crHourGlass);
+}
 
 int TScreen::Width() const {
   kwui::Backend* backend = kwui::CurrentBackend();

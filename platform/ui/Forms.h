@@ -13,6 +13,10 @@
 // A form's Left and Top are the screen position of its frame, Width and Height the frame's size
 // (the client size while the form has no frame or no back end), ClientWidth and ClientHeight
 // the client area that its children are laid out in. Forms are created invisible.
+// Keyboard: showing a form the first time gives the focus to its ActiveControl, or else to the
+// first control of its keyboard order (Controls.h); Escape presses the form's cancel control
+// (a control whose IsCancel is true, the first in keyboard order that can take a click), and
+// does nothing without one.
 // The first form made with CreateForm becomes the main form; closing the main form ends the
 // application (Terminate), and the application deletes its forms before the back end goes.
 // The first application object made (the global one) installs the window layer's answers to the
@@ -51,12 +55,29 @@ class TForm : public TWinControl {
   int FrameWidth() const;
   int FrameHeight() const;
 
+  // The smallest client size the user can give the window (0 by 0, the default: none). A
+  // client size set below it is raised to it.
+  int MinClientWidth() const { return minClient_.width; }
+  int MinClientHeight() const { return minClient_.height; }
+  void SetMinClientSize(int width, int height);
+
+  // The control that gets the focus when the form is first shown (null: the first of the
+  // keyboard order).
+  TControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TControl* control) { activeControl_ = control; }
+
+  // The title-bar and task-bar icon: an image resource's name ("" the toolkit's own), each size
+  // of it that the program carries (see ControlPeer::SetIcon).
+  const std::string& IconResource() const { return icon_; }
+  void SetIconResource(const std::string& resource);
+
   TBorderIcons BorderIcons() const { return borderIcons_; }
   void SetBorderIcons(TBorderIcons icons);
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   // Showing a form that has never been shown places it first (poScreenCenter: centred on the
-  // primary screen).
+  // primary screen, but never with its left or top edge off the screen: a window larger than
+  // the screen goes to its left or top edge), then gives the focus as said above.
   void SetVisible(bool visible) override;
 
   TNotifyEvent OnCreate;
@@ -80,8 +101,15 @@ class TForm : public TWinControl {
   void PeerFrameChanged(const TRect& frame) override;
   void PeerCloseRequested() override;
   void PeerPainted() override;
+  void PeerCancelPressed() override;
 
  private:
+  TControl* CancelControl();
+  void FocusFirst();
+
+  TSize minClient_;
+  TControl* activeControl_ = nullptr;
+  std::string icon_;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   TRect frame_;
@@ -135,6 +163,13 @@ class TApplication : public TComponent {
   void HandleException(TObject* sender);
   // The standard exception display (see above).
   void ShowException(const Exception& error);
+  // Shows error as HandleException does for a raised one: OnException when set, else
+  // ShowException. For errors the program finds without raising them.
+  void ShowError(TObject* sender, const Exception& error);
+
+  // The program's desktop entry name (see Backend::SetDesktopFileName); set before any form
+  // shows.
+  void SetDesktopFileName(const std::string& name);
   std::function<void(TObject* sender, const Exception& error)> OnException;
 
   // Deletes every form the application owns (TUiBackend does this before the toolkit goes).
@@ -165,7 +200,29 @@ class TScreen {
   // (kwbase::SystemScreenSize: 0 by 0 on POSIX).
   int Width() const;
   int Height() const;
+  // The cursor over every window of the program: crDefault, or crHourGlass while it works
+  // (other values count as crDefault). The change is on the screen when SetCursor returns.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+
+ private:
+  TCursor cursor_ = crDefault;
 };
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+namespace kwui {
+// The busy cursor for the life of a scope: Screen's cursor is crHourGlass from construction and
+// what it was before again at destruction (also when the scope is left by an exception).
+class ScopedBusyCursor {
+ public:
+  ScopedBusyCursor() : previous_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+  ~ScopedBusyCursor() { Screen->SetCursor(previous_); }
+  ScopedBusyCursor(const ScopedBusyCursor&) = delete;
+  ScopedBusyCursor& operator=(const ScopedBusyCursor&) = delete;
+
+ private:
+  TCursor previous_;
+};
+}  // namespace kwui

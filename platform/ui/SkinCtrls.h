@@ -9,8 +9,9 @@
 //
 // Each control carries the name of its skin section; the skin manager's skin (SkinManager.h)
 // decides what a section looks like. A panel's raised or lowered outer bevel (raised at creation)
-// takes one pixel on each side of the area its aligned children fill. A speed button takes no
-// keyboard focus and has no window handle; a button (TsButton) takes focus in the tab order.
+// takes one pixel on each side of the area its aligned children fill. A speed button has no
+// window handle and takes the keyboard focus only when made a tab stop; a button (TsButton) is a
+// tab stop from creation, and one with Cancel set is what Escape presses in its form.
 // TsLabel is a label of its own kind beside TLabel (both derive from TCustomLabel), as on the
 // platform: a skinned label is not a TLabel. Errors: none raise.
 #pragma once
@@ -71,9 +72,13 @@ class TsButton : public TWinControl {
  public:
   explicit TsButton(TComponent* owner);
   TsSkinData* SkinData() { return &skin_; }
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool on) { cancel_ = on; }
+  bool IsCancel() const override { return cancel_; }
 
  private:
   TsSkinData skin_;
+  bool cancel_ = false;
 };
 
 class TsLabel : public TCustomLabel {

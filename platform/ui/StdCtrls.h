@@ -10,8 +10,8 @@
 // A label sizes itself to its caption while AutoSize is on (the default, as on the platform):
 // one line keeps its left and top and takes the text's width and height; a wrapped label keeps
 // its width and takes the height of the wrapped text. Sizing needs a back end to measure the
-// text; with none the bounds stay as placed. A label takes no keyboard focus and has no window
-// handle. Errors: none raise.
+// text; with none the bounds stay as placed. A label takes the keyboard focus only when made a
+// tab stop (a link, say), and has no window handle. Errors: none raise.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 // writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "app/FormServices.h"
 #include "app/Form_main.h"
 #include "kwlib/Kwhash.h"
@@ -21,6 +26,7 @@
 #include "platform/base/Seam.h"
 #include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/ui/qt/QtInspect.h"
 #include "tests/platform/files/FaultyFileSystem.h"
 #include "tests/support/ScopedApplication.h"
@@ -42,13 +48,17 @@ struct ShellCall {
   int show;
 };
 std::vector<ShellCall> gShellCalls;
-std::intptr_t RecordShell(HWND owner, const char* verb, const char* file, const char* parameters,
-                          const char* directory, int show) {
-  gShellCalls.push_back({owner, verb, file, parameters, directory, show});
-  return 42;
-}
 LANGID gLanguage = 1042;
-LANGID TestLanguage() { return gLanguage; }
+
+// The language the test sets, and a shell that records what it was handed.
+struct TestServices : FormServices {
+  LANGID UserDefaultLangID() override { return gLanguage; }
+  std::intptr_t ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
+                             const char* directory, int show) override {
+    gShellCalls.push_back({owner, verb, file, parameters, directory, show});
+    return 42;
+  }
+};
 
 class FormTest : public testing::Test {
  protected:
@@ -61,9 +71,6 @@ class FormTest : public testing::Test {
     Application = &app_;
     app_.SetTitle("Quorvel");
     app_.OnException = [this](TObject*, const Exception& e) { errors_.push_back(e.Message()); };
-    savedServices_ = FormServices;
-    FormServices.UserDefaultLangID = &TestLanguage;
-    FormServices.ShellExecute = &RecordShell;
     gLanguage = 1042;
     gShellCalls.clear();
     savedTable_ = EncodedProviderTable;
@@ -71,7 +78,6 @@ class FormTest : public testing::Test {
   void TearDown() override {
     app_.DestroyForms();
     Application = savedApp_;
-    FormServices = savedServices_;
     EncodedProviderTable = savedTable_;
     frmMain = nullptr;
     std::error_code ec;
@@ -95,7 +101,8 @@ class FormTest : public testing::Test {
 
   TApplication app_;
   TApplication* savedApp_ = nullptr;
-  TFormServices savedServices_{};
+  TestServices services_;
+  kwbase::ScopedOverride<FormServices> useServices_{services_};
   std::string savedTable_;
   std::string dir_;
   std::vector<std::string> errors_;
@@ -154,7 +161,8 @@ TEST_F(FormTest, LayoutFollowsTheTable) {
   EXPECT_FALSE(memo.visible);
   EXPECT_FALSE(memo.wordWrap);
 
-  // Buttons: captions and icons in button order, none reachable with the Tab key.
+  // Buttons: captions and icons in button order, each reachable with the Tab key (the stored
+  // layout's speed buttons take no focus; the keyboard must reach the window's job).
   struct Button {
     TsSpeedButton* button;
     const char* caption;
@@ -169,7 +177,7 @@ TEST_F(FormTest, LayoutFollowsTheTable) {
     kwui::qt::WidgetState s = kwui::qt::Inspect(b.button);
     EXPECT_EQ(s.text, b.caption);
     EXPECT_TRUE(s.hasIcon);
-    EXPECT_FALSE(s.takesFocus);
+    EXPECT_TRUE(s.takesFocus);
   }
 }
 
@@ -523,15 +531,20 @@ TEST_F(FormTest, RefusedWritesReachTheExceptionDisplay) {
     bool folder;
     bool replace;
     bool keysFirst;  // the provider's keys exist before the refused click
+    LANGID language;
+    const char* reasonStart;  // the second line of the display begins so
   };
   const Row rows[] = {
-      {"read-only store folder", true, false, true},
-      {"read-only store folder, provider never registered", true, false, false},
-      {"full disk at the commit", false, true, false},
+      {"read-only store folder", true, false, true, 1042, "저장소 폴더 "},
+      {"read-only store folder, English", true, false, true, 1033, "The store folder "},
+      {"read-only store folder, provider never registered", true, false, false, 1042,
+       "저장소 폴더 "},
+      {"full disk at the commit", false, true, false, 1042, "저장소 오류: "},
   };
   const std::string daumKey = "{3D68F8BC-3AB2-45A4-AB04-4D6F075B6B2A}";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    gLanguage = row.language;
     std::error_code ec;
     fs::remove(dir_ + "/HKEY_CURRENT_USER.reg", ec);
     errors_.clear();
@@ -553,8 +566,16 @@ TEST_F(FormTest, RefusedWritesReachTheExceptionDisplay) {
       kwbase::ScopedOverride<kwfs::FileSystem> use(refusing);
       Click(f->btnSetProvider_Daum);
     }
+    // The registry error's own text, then why, in the user's language.
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0], "Failed to set data for 'DisplayName'");
+    std::string first = "Failed to set data for 'DisplayName'\n";
+    EXPECT_EQ(errors_[0].substr(0, first.size()), first);
+    std::string reason = errors_[0].substr(std::min(first.size(), errors_[0].size()));
+    EXPECT_EQ(reason.rfind(row.reasonStart, 0), 0u) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos);
+    if (row.folder) {
+      EXPECT_NE(reason.find(dir_), std::string::npos) << reason;
+    }
     EXPECT_FALSE(f->lblMsg->Visible());  // no status message
     EXPECT_FALSE(f->tmMsg->Enabled());
     EXPECT_EQ(StoreText(), before);
@@ -627,6 +648,285 @@ TEST_F(FormTest, ResizingKeepsTheFooterOnItsEdges) {
   EXPECT_EQ(f->sPanel2->BoundsRect(), (TRect{4, 4, 185, 224}));
   EXPECT_EQ(f->btnSetProvider_Bing->BoundsRect(), (TRect{4, 136, 177, 25}));
   EXPECT_EQ(f->sPanel3->BoundsRect(), (TRect{192, 1, 218, 230}));
+}
+
+TEST_F(FormTest, TabWalksTheControlsInVisualOrderFromTheFirstButton) {
+  TfrmMain* f = Create();
+  ASSERT_TRUE(kwui::qt::Activate(f));
+  // Top to bottom on the left, then the help link, the home link and 닫기; round again.
+  const std::vector<TControl*> order = {f->btnSetProvider_Google,
+                                        f->btnSetProvider_Naver,
+                                        f->btnSetProvider_Daum,
+                                        f->btnSetProvider_Yahoo,
+                                        f->btnSetProvider_Bing,
+                                        f->lblHelpLink,
+                                        f->lblWebHome,
+                                        f->btnClose};
+  EXPECT_EQ(kwui::qt::FocusedControl(f), order[0]);
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    ASSERT_TRUE(kwui::qt::SimulateKey(f, kwui::qt::kKeyTab));
+    TControl* want = order[i % order.size()];
+    SCOPED_TRACE(want->Name());
+    EXPECT_EQ(kwui::qt::FocusedControl(f), want);
+  }
+  for (std::size_t i = order.size(); i-- > 0;) {
+    ASSERT_TRUE(kwui::qt::SimulateKey(f, kwui::qt::kKeyTab, true));
+    SCOPED_TRACE(order[i]->Name());
+    EXPECT_EQ(kwui::qt::FocusedControl(f), order[i]);
+  }
+  // Nothing hidden or passive is on the way.
+  for (TControl* c : std::vector<TControl*>{f->mmData, f->lblMsg, f->lblHelp}) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_FALSE(kwui::qt::Inspect(c).focused);
+  }
+}
+
+TEST_F(FormTest, SpaceAndReturnPressTheFocusedControlAndEscapeCloses) {
+  struct Row {
+    int key;
+    const char* keyName;
+    int tabs;            // Tab presses from the first button
+    const char* expect;  // "ok": the status shows 등록Ok!; "shell": a link opened; "closed"
+  };
+  const Row rows[] = {
+      {kwui::qt::kKeySpace, "Space", 0, "ok"},       {kwui::qt::kKeyReturn, "Return", 2, "ok"},
+      {kwui::qt::kKeyEnter, "Enter", 4, "ok"},       {kwui::qt::kKeySpace, "Space", 5, "shell"},
+      {kwui::qt::kKeyReturn, "Return", 6, "shell"},  {kwui::qt::kKeySpace, "Space", 7, "closed"},
+      {kwui::qt::kKeyReturn, "Return", 7, "closed"}, {kwui::qt::kKeyEscape, "Escape", 0, "closed"},
+      {kwui::qt::kKeyEscape, "Escape", 6, "closed"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.keyName) + " after " + std::to_string(row.tabs) + " tabs");
+    TApplication local;
+    Application = &local;
+    local.SetTitle("Quorvel");
+    local.OnException = app_.OnException;
+    TfrmMain* f = nullptr;
+    local.CreateForm(f);
+    f->Show();
+    ASSERT_TRUE(kwui::qt::Activate(f));
+    gShellCalls.clear();
+    for (int i = 0; i < row.tabs; ++i) kwui::qt::SimulateKey(f, kwui::qt::kKeyTab);
+    ASSERT_TRUE(kwui::qt::SimulateKey(f, row.key));
+    // A button shows its press before it clicks; give the click its turn.
+    PumpUntil([&] { return f->lblMsg->Visible() || local.Terminated(); },
+              std::chrono::milliseconds(500));
+    std::string expect = row.expect;
+    EXPECT_EQ(f->lblMsg->Visible() && f->lblMsg->Caption() == "등록Ok!", expect == "ok");
+    EXPECT_EQ(gShellCalls.size(), expect == "shell" ? 1u : 0u);
+    EXPECT_EQ(local.Terminated(), expect == "closed");
+    local.DestroyForms();
+    Application = &app_;
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FormTest, FocusIsPlainlyVisible) {
+  TfrmMain* f = Create();
+  for (TControl* c : std::vector<TControl*>{f->btnSetProvider_Google, f->btnSetProvider_Bing,
+                                            f->lblHelpLink, f->lblWebHome, f->btnClose}) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_GE(kwui::qt::FocusRingContrast(c), 3.0);
+  }
+}
+
+TEST_F(FormTest, AssistiveTechnologyReadsRolesAndNamesWithoutLayoutSpaces) {
+  struct Row {
+    LANGID language;
+    const char* control;
+    const char* role;
+    const char* name;
+    bool press;
+  };
+  const Row rows[] = {
+      {1042, "btnSetProvider_Google", "button", "구글", true},
+      {1042, "btnSetProvider_Naver", "button", "네이버", true},
+      {1042, "btnSetProvider_Daum", "button", "다음", true},
+      {1042, "btnSetProvider_Yahoo", "button", "야후", true},
+      {1042, "btnSetProvider_Bing", "button", "빙", true},
+      {1042, "lblHelpLink", "link", "사용 방법 및 문의는 여길 클릭하세요.", true},
+      {1042, "btnClose", "button", "닫기", true},
+      {1042, "lblMsg", "notification", "등록Ok!", false},
+      {1042, "lblHelp", "label",
+       "원하는 검색공급자를 클릭하여 추가할 수 있습니다. "
+       "추가된 검색공급자를 확인하려면 IE를 종료후 재실행해주세요.",
+       false},
+      {1033, "btnSetProvider_Google", "button", "Google", true},
+      {1033, "btnSetProvider_Bing", "button", "Bing", true},
+      {1033, "lblHelpLink", "link", "How to use and inquires, please click here.", true},
+  };
+  for (const Row& row : rows) {
+    gLanguage = row.language;
+    app_.DestroyForms();
+    app_.SetTitle("Quorvel");
+    TfrmMain* f = Create();
+    auto* c = dynamic_cast<TControl*>(f->FindComponent(row.control));
+    ASSERT_NE(c, nullptr);
+    SCOPED_TRACE(c->Name() + " " + std::to_string(row.language));
+    kwui::qt::WidgetState s = kwui::qt::Inspect(c);
+    EXPECT_EQ(s.accessibleRole, row.role);
+    EXPECT_EQ(s.accessibleName, row.name);
+    bool pressable = std::find(s.accessibleActions.begin(), s.accessibleActions.end(), "Press") !=
+                     s.accessibleActions.end();
+    EXPECT_EQ(pressable, row.press);
+  }
+  TfrmMain* f = frmMain;
+  // The window: a frame role with its title. The links: their address as description, the hand.
+  kwui::qt::WidgetState window = kwui::qt::Inspect(f);
+  EXPECT_EQ(window.accessibleRole, "window");
+  EXPECT_EQ(window.accessibleName, "Quorvel 0.9.1");
+  for (TLabel* link : {f->lblHelpLink, f->lblWebHome}) {
+    kwui::qt::WidgetState s = kwui::qt::Inspect(link);
+    EXPECT_EQ(s.accessibleRole, "link");
+    EXPECT_EQ(s.accessibleDescription, link->Hint());
+    EXPECT_TRUE(s.pointingHand);
+  }
+  // Nothing invisible in the tree: the memo never, the status message only while it shows.
+  auto children = [](TControl* c) { return kwui::qt::Inspect(c).accessibleChildren; };
+  EXPECT_EQ(children(f->sGroupBox1).size(), 2u);  // the button column and the help column
+  auto footer = children(f->sPanel1);
+  EXPECT_EQ(std::count(footer.begin(), footer.end(), "등록Ok!"), 0);
+  Click(f->btnSetProvider_Naver);
+  footer = children(f->sPanel1);
+  EXPECT_EQ(std::count(footer.begin(), footer.end(), "등록Ok!"), 1);
+  // A screen reader's press on a link opens it as a click does.
+  gShellCalls.clear();
+  ASSERT_TRUE(kwui::qt::AccessiblePress(f->lblWebHome));
+  ASSERT_EQ(gShellCalls.size(), 1u);
+  EXPECT_EQ(gShellCalls[0].file, f->lblWebHome->Hint());
+}
+
+TEST_F(FormTest, TheWindowKeepsEveryControlInSightAtItsSmallest) {
+  struct Row {
+    int width, height;
+    TSize expect;
+  };
+  const Row rows[] = {{200, 150, {329, 229}},
+                      {329, 229, {329, 229}},
+                      {100, 400, {329, 400}},
+                      {480, 320, {480, 320}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+    app_.DestroyForms();
+    TfrmMain* f = Create();
+    ASSERT_TRUE(kwui::qt::SimulateResize(f, row.width, row.height));
+    kwui::qt::WidgetState window = kwui::qt::Inspect(f);
+    EXPECT_EQ((TSize{window.geometry.width, window.geometry.height}), row.expect);
+    // Every control that shows lies inside its parent.
+    for (TControl* c : std::vector<TControl*>{
+             f->sGroupBox1, f->sPanel2, f->sPanel3, f->btnSetProvider_Google,
+             f->btnSetProvider_Bing, f->lblHelp, f->lblHelpLink, f->lblWebHome, f->btnClose}) {
+      SCOPED_TRACE(c->Name());
+      TRect r = kwui::qt::Inspect(c).geometry;
+      TRect parent = kwui::qt::Inspect(c->Parent()).geometry;
+      EXPECT_GE(r.left, 0);
+      EXPECT_GE(r.top, 0);
+      EXPECT_LE(r.right(), parent.width);
+      EXPECT_LE(r.bottom(), parent.height);
+    }
+  }
+}
+
+TEST_F(FormTest, TheWindowCarriesTheProgramsIcon) {
+  TfrmMain* f = Create();
+  std::vector<int> sizes = kwui::qt::Inspect(f).iconSizes;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), size), sizes.end());
+  }
+}
+
+TEST_F(FormTest, TheBusyCursorShowsWhileTheStoreIsLocked) {
+  TfrmMain* f = Create();
+  // What the cursor is at the moment the store takes its lock, and after the click.
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused write" : "write");
+    kwfstest::FaultyFileSystem watching;
+    std::vector<bool> busyAtLock;
+    watching.onCall = [&](int, const std::string& kind, const std::string&) {
+      if (kind == "Lock") busyAtLock.push_back(kwui::qt::BusyCursorShown());
+    };
+    if (refused) watching.Refuse("Rename", std::errc::no_space_on_device);
+    errors_.clear();
+    {
+      kwbase::ScopedOverride<kwfs::FileSystem> use(watching);
+      EXPECT_FALSE(kwui::qt::BusyCursorShown());
+      Click(f->btnSetProvider_Yahoo);
+    }
+    ASSERT_FALSE(busyAtLock.empty());
+    for (bool busy : busyAtLock) EXPECT_TRUE(busy);
+    EXPECT_FALSE(kwui::qt::BusyCursorShown());
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_EQ(errors_.size(), refused ? 1u : 0u);
+  }
+}
+
+TEST_F(FormTest, AFailedRegistrationSaysWhyAndWhatToDo) {
+  struct Row {
+    const char* what;
+    LANGID language;
+    const char* storeText;               // the store file's content ("" leaves the store as it is)
+    bool lockHeld;                       // another process holds the store's lock
+    std::vector<std::string> reasonHas;  // pieces of the second line (FILE: the store file)
+  };
+  const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+  const Row rows[] = {
+      {"corrupt store",
+       1042,
+       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\r\n",
+       false,
+       {"저장소 파일 FILE의 3번째 줄을 읽을 수 없습니다.", "옮긴 뒤 다시 시도하세요."}},
+      {"corrupt store, English",
+       1033,
+       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\r\n",
+       false,
+       {"Line 3 of the store file FILE cannot be read.", "then try again."}},
+      {"store locked by another process",
+       1042,
+       "",
+       true,
+       {"다른 프로그램이 저장소 폴더 ", "잠시 후 다시 시도하세요."}},
+  };
+  std::chrono::milliseconds savedWait = kwreg::SetLockWait(std::chrono::milliseconds(20));
+  const std::string file = dir_ + "/HKEY_CURRENT_USER.reg";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    gLanguage = row.language;
+    app_.DestroyForms();
+    TfrmMain* f = Create();
+    errors_.clear();
+    if (*row.storeText != '\0') {
+      std::ofstream(file, std::ios::binary) << row.storeText;
+    }
+    int lock = -1;
+    if (row.lockHeld) {
+      // A lock on its own open of the folder conflicts with the store's as another process's.
+      lock = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+      ASSERT_GE(lock, 0);
+      ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    }
+    Click(f->btnSetProvider_Google);
+    if (lock >= 0) ::close(lock);
+    ASSERT_EQ(errors_.size(), 1u);
+    const std::string& shown = errors_[0];
+    std::size_t lineEnd = shown.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << shown;
+    std::string reason = shown.substr(lineEnd + 1);
+    for (std::string piece : row.reasonHas) {
+      std::size_t at = piece.find("FILE");
+      if (at != std::string::npos) piece.replace(at, 4, file);
+      EXPECT_NE(reason.find(piece), std::string::npos) << reason;
+    }
+    if (!row.lockHeld) {
+      // A failed registration without an exception: 등록에러, and the display says why.
+      EXPECT_EQ(shown.substr(0, lineEnd), "등록에러");
+      EXPECT_EQ(f->lblMsg->Caption(), "등록에러");
+      EXPECT_TRUE(f->lblMsg->Visible());
+    }
+    std::error_code ec;
+    fs::remove(file, ec);
+  }
+  kwreg::SetLockWait(savedWait);
 }
 
 }  // namespace

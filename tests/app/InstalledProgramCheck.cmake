@@ -1,19 +1,25 @@
 # Test step: installs the program (component quorvel) into an empty folder and checks the tree a
 # desktop expects: the program, its help page, a desktop entry and AppStream metadata that their
 # validators accept, and the icon in every size of the icon theme, each picture as large as its
-# folder says.
+# folder says; and kwreg beside the program, which runs from there.
 #   cmake -DKW_BUILD_DIR=... -DKW_PREFIX=... -DKW_APP_ID=... -DKW_DESKTOP_FILE_VALIDATE=...
 #         -DKW_APPSTREAMCLI=... -P InstalledProgramCheck.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/KwInstallComponent.cmake")
 
 set(problems "")
-foreach(file bin/quorvel share/quorvel/help.html share/applications/${KW_APP_ID}.desktop
+foreach(file bin/quorvel bin/kwreg share/quorvel/help.html share/applications/${KW_APP_ID}.desktop
              share/metainfo/${KW_APP_ID}.metainfo.xml
              share/icons/hicolor/scalable/apps/${KW_APP_ID}.svg)
   if(NOT EXISTS "${KW_PREFIX}/${file}")
     list(APPEND problems "missing ${file}")
   endif()
 endforeach()
+if(EXISTS "${KW_PREFIX}/bin/kwreg")
+  execute_process(COMMAND "${KW_PREFIX}/bin/kwreg" /? RESULT_VARIABLE failed OUTPUT_QUIET)
+  if(failed)
+    list(APPEND problems "the installed bin/kwreg /? fails: ${failed}")
+  endif()
+endif()
 if(EXISTS "${KW_PREFIX}/include" OR EXISTS "${KW_PREFIX}/lib")
   list(APPEND problems "the program's component installs the library too")
 endif()

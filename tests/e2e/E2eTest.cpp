@@ -42,13 +42,15 @@ std::optional<std::string> FindInPath(const std::string& name) {
 // A child process started directly (no shell), optionally with its output on a pipe.
 class Child {
  public:
-  // passFd, when given, becomes the child's descriptor 3.
+  // passFd, when given, becomes the child's descriptor 3; capture puts the child's descriptor
+  // captureFd (1, standard output, unless given) on the pipe that Output reads.
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool capture,
-        int passFd = -1) {
+        int passFd = -1, int captureFd = 1) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    // The caller's environment, with each NAME=value of env replacing the variable of that name.
+    // The caller's environment, with each NAME=value of env replacing the variable of that name
+    // and each plain NAME removing it.
     std::vector<std::string> envText;
     auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
     for (char** e = environ; *e != nullptr; ++e) {
@@ -57,7 +59,8 @@ class Child {
       for (const std::string& mine : env) replaced = replaced || nameOf(mine) == nameOf(entry);
       if (!replaced) envText.push_back(entry);
     }
-    for (const std::string& e : env) envText.push_back(e);
+    for (const std::string& e : env)
+      if (e.find('=') != std::string::npos) envText.push_back(e);
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -65,7 +68,7 @@ class Child {
     posix_spawn_file_actions_init(&actions);
     int out[2] = {-1, -1};
     if (capture && ::pipe2(out, O_CLOEXEC) == 0) {
-      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+      posix_spawn_file_actions_adddup2(&actions, out[1], captureFd);
       read_ = out[0];
     }
     if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
@@ -138,6 +141,27 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+TEST(EndToEnd, WithoutADisplayTheProgramSaysSoInOneLineAndExitsWithOne) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> env;
+  };
+  const Row rows[] = {
+      {"no display at all", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+      {"a display nobody serves", {"DISPLAY=:4093", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Child program({QUORVEL_PROGRAM}, row.env, true, -1, 2);
+    ASSERT_TRUE(program.Started());
+    std::string errors = program.Output();
+    ASSERT_TRUE(program.Wait(30s));
+    EXPECT_EQ(program.ExitCode(), 1);
+    EXPECT_EQ(errors,
+              "no display: set DISPLAY (an X display) or WAYLAND_DISPLAY to show the window\n");
+  }
 }
 
 TEST(EndToEnd, ButtonsClickedInARealWindowWriteTheStore) {

@@ -126,6 +126,23 @@ class FileSizeSignalHeld {
   sigset_t previous_;
 };
 
+// For an open with kOpenRegular: refuses fd unless it is a regular file, then takes the
+// O_NONBLOCK back off (unless kOpenNonBlocking asked for it) and empties it for kOpenTruncate.
+std::error_code KeepOnlyRegular(int fd, std::uint32_t flags) {
+  struct stat s {};
+  if (::fstat(fd, &s) != 0) return Errno();
+  if (S_ISDIR(s.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+  if (!S_ISREG(s.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+  if ((flags & kOpenNonBlocking) == 0) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) return Errno();
+  }
+  if ((flags & kOpenTruncate) != 0 && RetryOnSignal([&] { return ::ftruncate(fd, 0); }) != 0) {
+    return Errno();
+  }
+  return {};
+}
+
 // MADV_POPULATE_WRITE (Linux 5.14) may be missing from older C library headers.
 #ifdef MADV_POPULATE_WRITE
 constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
@@ -141,10 +158,20 @@ class PosixFileSystem final : public FileSystem {
     const int at = AtFd(folder);
     if (at == -1) return BadHandle();
     const std::string path(name);
-    const int fd = RetryOnSignal([&] {
-      return ::openat(at, path.c_str(), OpenFlags(flags), static_cast<mode_t>(permissions));
-    });
+    const bool regularOnly = (flags & kOpenRegular) != 0;
+    int osFlags = OpenFlags(flags);
+    // A regular file only: opened without waiting (a FIFO without a writer, a device, would
+    // block the open), and not emptied before its kind is known.
+    if (regularOnly) osFlags = (osFlags | O_NONBLOCK) & ~O_TRUNC;
+    const int fd = RetryOnSignal(
+        [&] { return ::openat(at, path.c_str(), osFlags, static_cast<mode_t>(permissions)); });
     if (fd < 0) return Errno();
+    if (regularOnly) {
+      if (std::error_code ec = KeepOnlyRegular(fd, flags)) {
+        ::close(fd);
+        return ec;
+      }
+    }
     out = fd;
     return {};
   }

@@ -46,8 +46,9 @@ bool LockForShare(std::uint32_t mode, kwfs::LockKind& kind) {
   }
 }
 
-// Opens name with flags, refuses a folder, takes the lock without waiting and, when asked,
-// empties a plain file; the file is only emptied once the lock is held.
+// Opens name with flags as a regular file only (anything else is refused at once, never waited
+// for), takes the lock without waiting and, when asked, empties it; the file is only emptied
+// once the lock is held.
 THandle OpenLocked(const std::string& name, std::uint32_t flags, kwfs::LockKind lock, bool empty) {
   if (name.empty()) {
     errno = ENOENT;
@@ -55,21 +56,15 @@ THandle OpenLocked(const std::string& name, std::uint32_t flags, kwfs::LockKind 
   }
   kwfs::FileSystem& fs = Fs();
   kwfs::FileHandle file = kwfs::kNoFile;
-  std::error_code ec = fs.Open(name, flags, 0666, file);
+  std::error_code ec = fs.Open(name, flags | kwfs::kOpenRegular, 0666, file);
   if (ec) {
     SetErrno(ec);
     return kInvalidHandle;
   }
   kwfs::FileStatus status;
   if ((ec = fs.Status(file, status))) return CloseAndFail(file, ec);
-  if (status.kind == kwfs::FileKind::kFolder) {
-    return CloseAndFail(file, std::make_error_code(std::errc::is_a_directory));
-  }
   if ((ec = fs.Lock(file, lock, kwfs::LockWait::kTry))) return CloseAndFail(file, ec);
-  if (empty && status.kind == kwfs::FileKind::kRegular && status.size != 0 &&
-      (ec = fs.Truncate(file, 0))) {
-    return CloseAndFail(file, ec);
-  }
+  if (empty && status.size != 0 && (ec = fs.Truncate(file, 0))) return CloseAndFail(file, ec);
   return static_cast<THandle>(file);
 }
 
@@ -175,6 +170,17 @@ bool MakeOneFolder(const std::string& path) {
   std::error_code ec = Fs().MakeFolder(path, 0777);
   SetErrno(ec);
   return !ec;
+}
+
+THandle HandleOfSeam(kwfs::FileHandle file) { return static_cast<THandle>(file); }
+
+int ErrnoOf(std::error_code ec) { return ec ? ec.value() : 0; }
+
+bool HoldForReplacement(const std::string& name, TReplaceOld old, TFileHandle& held) {
+  held =
+      TFileHandle(old == TReplaceOld::kRewrite ? FileOpen(name, fmOpenReadWrite | fmShareDenyNone)
+                                               : FileOpen(name, fmOpenRead | fmShareExclusive));
+  return static_cast<bool>(held);
 }
 
 }  // namespace kwfiles

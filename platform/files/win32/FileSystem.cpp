@@ -346,6 +346,10 @@ class WindowsFileSystem final : public FileSystem {
     FileStatus status;
     if (std::error_code ec = HandleStatus(handle, status)) return ec;
     if (status.kind == FileKind::kLink) return Errc(std::errc::too_many_symbolic_link_levels);
+    if ((flags & kOpenRegular) != 0 && status.kind != FileKind::kRegular) {
+      return Errc(status.kind == FileKind::kFolder ? std::errc::is_a_directory
+                                                   : std::errc::invalid_argument);
+    }
     if (wantFolder && status.kind != FileKind::kFolder) return Errc(std::errc::not_a_directory);
     if (!wantFolder && write && status.kind == FileKind::kFolder) {
       return Errc(std::errc::is_a_directory);
@@ -522,17 +526,24 @@ class WindowsFileSystem final : public FileSystem {
     std::wstring target;
     if (std::error_code ec = SystemPath(from, source)) return ec;
     if (std::error_code ec = SystemPath(to, target)) return ec;
-    // A read-only file is not replaced, as Windows refuses it (Wine would not).
+    // A read-only file is replaced as on POSIX (the flag guards its contents, not its name):
+    // Windows refuses to rename over one, so the flag goes first, and comes back on failure.
     const DWORD old = GetFileAttributesW(target.c_str());
-    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY) != 0 &&
-        (old & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      return win32::SystemError(ERROR_ACCESS_DENIED);
+    const bool readOnly =
+        old != INVALID_FILE_ATTRIBUTES &&
+        (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
+    if (readOnly &&
+        !SetFileAttributesW(target.c_str(), old & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))) {
+      return LastSystemError();
     }
     // Write-through: the call returns once the new name is on the disk.
-    return MoveFileExW(source.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? std::error_code()
-               : LastSystemError();
+    if (MoveFileExW(source.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
+    const std::error_code ec = LastSystemError();
+    if (readOnly) SetFileAttributesW(target.c_str(), old);
+    return ec;
   }
 
   std::error_code Unlink(std::string_view path) override {

@@ -47,8 +47,9 @@ bool DenyForShare(std::uint32_t mode, std::uint32_t& deny) {
   }
 }
 
-// Opens name with flags and the share mode's deny flags, refuses a folder and, when asked,
-// empties a plain file; the system has checked the share modes before anything is changed.
+// Opens name with flags and the share mode's deny flags as a regular file only (anything else is
+// refused at once) and, when asked, empties it; the system has checked the share modes before
+// anything is changed.
 THandle OpenShared(const std::string& name, std::uint32_t flags, std::uint32_t deny, bool empty) {
   if (name.empty()) {
     errno = ENOENT;
@@ -56,20 +57,14 @@ THandle OpenShared(const std::string& name, std::uint32_t flags, std::uint32_t d
   }
   kwfs::FileSystem& fs = Fs();
   kwfs::FileHandle file = kwfs::kNoFile;
-  std::error_code ec = fs.Open(name, flags | deny, 0666, file);
+  std::error_code ec = fs.Open(name, flags | deny | kwfs::kOpenRegular, 0666, file);
   if (ec) {
     SetErrno(ec);
     return kInvalidHandle;
   }
   kwfs::FileStatus status;
   if ((ec = fs.Status(file, status))) return CloseAndFail(file, ec);
-  if (status.kind == kwfs::FileKind::kFolder) {
-    return CloseAndFail(file, std::make_error_code(std::errc::is_a_directory));
-  }
-  if (empty && status.kind == kwfs::FileKind::kRegular && status.size != 0 &&
-      (ec = fs.Truncate(file, 0))) {
-    return CloseAndFail(file, ec);
-  }
+  if (empty && status.size != 0 && (ec = fs.Truncate(file, 0))) return CloseAndFail(file, ec);
   return static_cast<THandle>(file);
 }
 
@@ -136,6 +131,21 @@ bool MakeOneFolder(const std::string& path) {
   std::error_code ec = Fs().MakeFolder(path, 0777);
   SetErrno(ec);
   return !ec;
+}
+
+THandle HandleOfSeam(kwfs::FileHandle file) { return static_cast<THandle>(file); }
+
+int ErrnoOf(std::error_code ec) { return kwfs::win32::ErrnoOf(ec); }
+
+bool HoldForReplacement(const std::string& name, TReplaceOld old, TFileHandle& held) {
+  // Opened to see that old's way would open it (refused while another opener holds the file in
+  // a conflicting way), and closed again so that the rename can take its place.
+  TFileHandle check(old == TReplaceOld::kRewrite ? FileOpen(name, fmOpenReadWrite | fmShareDenyNone)
+                                                 : FileOpen(name, fmOpenRead | fmShareExclusive));
+  if (!check) return false;
+  check.Close();
+  held = TFileHandle();
+  return true;
 }
 
 }  // namespace kwfiles

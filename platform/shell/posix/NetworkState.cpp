@@ -1,5 +1,5 @@
-// POSIX: the connection state from the kernel's route tables and the interface list, and the
-// system's source of both. Nothing else belongs here.
+// POSIX: the connection state from the kernel's route tables and the interface list, the seam
+// they are read through, and the system's source of both. Nothing else belongs here.
 #include "platform/shell/posix/NetworkState.h"
 
 #include <ifaddrs.h>
@@ -66,8 +66,6 @@ class SystemSource final : public NetworkSource {
   }
 };
 
-NetworkSource* gInstalled = nullptr;
-
 // Whether name is an interface fit to carry a connection.
 bool Connected(const std::string& name, const std::vector<NetInterface>& interfaces) {
   for (const NetInterface& i : interfaces) {
@@ -117,21 +115,16 @@ bool UsableFlags(unsigned long long flags) {
   return (flags & RTF_UP) != 0 && (flags & RTF_REJECT) == 0;
 }
 
-}  // namespace
-
 NetworkSource& SystemNetworkSource() {
   static SystemSource source;
   return source;
 }
 
-NetworkSource& CurrentNetworkSource() {
-  return gInstalled != nullptr ? *gInstalled : SystemNetworkSource();
-}
+}  // namespace
 
-NetworkSource* SetNetworkSource(NetworkSource* source) {
-  NetworkSource* previous = gInstalled;
-  gInstalled = source;
-  return previous;
+kwbase::Seam<NetworkSource>& NetworkSource::TheSeam() {
+  static kwbase::Seam<NetworkSource> seam(SystemNetworkSource);
+  return seam;
 }
 
 bool HasConnection(const std::string& ipv4Routes, const std::string& ipv6Routes,
@@ -159,7 +152,7 @@ bool HasConnection(const std::string& ipv4Routes, const std::string& ipv6Routes,
 }  // namespace kwshell
 
 bool InternetGetConnectedState(std::uint32_t* state, std::uint32_t /*reserved*/) {
-  kwshell::NetworkSource& source = kwshell::CurrentNetworkSource();
+  kwshell::NetworkSource& source = kwshell::NetworkSource::TheSeam().Current();
   bool connected =
       kwshell::HasConnection(source.Ipv4Routes(), source.Ipv6Routes(), source.Interfaces());
   if (state != nullptr) *state = connected ? INTERNET_CONNECTION_LAN : 0;

@@ -4,14 +4,19 @@
 //
 //   struct Cable : kwshell::NetworkSource { ...a default route on eth0, eth0 up and running... };
 //   Cable cable;
-//   kwshell::ScopedNetworkSource use(cable);
+//   kwbase::ScopedOverride<kwshell::NetworkSource> use(cable);
 //   InternetGetConnectedState(nullptr, 0);    // true
 //
+// Windows has no such seam: its InternetGetConnectedState is the system's own (Connection.h).
 // Errors: nothing raises; a source that cannot be read gives "" or no interfaces.
+// Thread safety: the seam is thread-safe (Seam.h); the system's source may be read from any
+// thread at once.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/base/Seam.h"
 
 namespace kwshell {
 
@@ -36,24 +41,9 @@ class NetworkSource {
   virtual std::string Ipv6Routes() = 0;
   // Every network interface with its flags (one entry per interface).
   virtual std::vector<NetInterface> Interfaces() = 0;
-};
 
-// The system's own (reads /proc and asks getifaddrs).
-NetworkSource& SystemNetworkSource();
-// The one in use: installed with SetNetworkSource, else the system's.
-NetworkSource& CurrentNetworkSource();
-// Installs source (null: the system's again) and returns the one installed before.
-NetworkSource* SetNetworkSource(NetworkSource* source);
-
-class ScopedNetworkSource {
- public:
-  explicit ScopedNetworkSource(NetworkSource& source) : previous_(SetNetworkSource(&source)) {}
-  ~ScopedNetworkSource() { SetNetworkSource(previous_); }
-  ScopedNetworkSource(const ScopedNetworkSource&) = delete;
-  ScopedNetworkSource& operator=(const ScopedNetworkSource&) = delete;
-
- private:
-  NetworkSource* previous_;
+  // The one in use: an installed one, else the system's (reads /proc and asks getifaddrs).
+  static kwbase::Seam<NetworkSource>& TheSeam();
 };
 
 // True when one of the routes is a usable default route through a connected interface: an IPv4

@@ -1,5 +1,6 @@
-// POSIX: process handles over child process ids: starting through the ShellSystem seam, waiting
-// with a process descriptor (or short sleeps where the system has none), collecting the child.
+// POSIX: process handles over child process ids: starting through the ShellSystem seam (also from
+// a whole command line), waiting with a process descriptor (or short sleeps where the system has
+// none), collecting the child.
 // Nothing else belongs here.
 #include <poll.h>
 #include <sys/syscall.h>
@@ -17,7 +18,7 @@
 
 #include "platform/base/Retry.h"
 #include "platform/shell/Process.h"
-#include "platform/shell/ShellSystem.h"
+#include "platform/shell/posix/ShellSystem.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ bool CreateProcessA(const char* applicationName, const char* commandLine, void*,
   if (args.empty() || args[0].empty()) return false;
 
   int pid = -1;
-  kwshell::ShellSystem& system = kwshell::CurrentShellSystem();
+  kwshell::ShellSystem& system = kwshell::ShellSystem::TheSeam().Current();
   if (system.Spawn(args, currentDirectory != nullptr ? currentDirectory : "", pid) != 0 ||
       pid <= 0) {
     return false;
@@ -193,6 +194,19 @@ bool CloseHandle(HANDLE handle) {
   const std::shared_ptr<ProcessRecord> record = Live().Remove(handle);
   if (record == nullptr) return false;
   if (!record->Collect())
-    kwshell::CurrentShellSystem().ReapWhenDone(static_cast<int>(record->Pid()));
+    kwshell::ShellSystem::TheSeam().Current().ReapWhenDone(static_cast<int>(record->Pid()));
   return true;  // the record goes with the last call that still uses it
+}
+
+HANDLE kwshell::StartCommandLine(const std::string& commandLine, WORD show) {
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESHOWWINDOW;
+  start.wShowWindow = show;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, commandLine.c_str(), nullptr, nullptr, false, 0, nullptr, nullptr,
+                      &start, &info)) {
+    return nullptr;
+  }
+  return info.hProcess;
 }

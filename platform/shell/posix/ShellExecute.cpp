@@ -6,25 +6,7 @@
 #include <vector>
 
 #include "platform/shell/Shell.h"
-#include "platform/shell/ShellSystem.h"
-
-namespace kwshell {
-
-namespace {
-ShellSystem* gInstalled = nullptr;
-}  // namespace
-
-ShellSystem& CurrentShellSystem() {
-  return gInstalled != nullptr ? *gInstalled : SystemShellSystem();
-}
-
-ShellSystem* SetShellSystem(ShellSystem* system) {
-  ShellSystem* previous = gInstalled;
-  gInstalled = system;
-  return previous;
-}
-
-}  // namespace kwshell
+#include "platform/shell/posix/ShellSystem.h"
 
 std::intptr_t ShellExecuteA(HWND, const char* operation, const char* file, const char*,
                             const char* directory, int) {
@@ -35,7 +17,7 @@ std::intptr_t ShellExecuteA(HWND, const char* operation, const char* file, const
   std::string target = file;
   if (target[0] == '-') target = "./" + target;
   std::vector<std::string> argv = {"xdg-open", target};
-  kwshell::ShellSystem& sys = kwshell::CurrentShellSystem();
+  kwshell::ShellSystem& sys = kwshell::ShellSystem::TheSeam().Current();
   int pid = -1;
   int err = sys.Spawn(argv, directory != nullptr ? directory : "", pid);
   if (err != 0) {

@@ -1,6 +1,6 @@
-// POSIX: starting a process with posix_spawnp and collecting it on a background thread. Nothing
-// else belongs here.
-#include "platform/shell/ShellSystem.h"
+// POSIX: the ShellSystem seam, and the system's one: starting a process with posix_spawnp and
+// collecting it on a background thread. Nothing else belongs here.
+#include "platform/shell/posix/ShellSystem.h"
 
 #include <cerrno>
 #include <csignal>
@@ -104,11 +104,16 @@ class PosixShellSystem final : public ShellSystem {
   }
 };
 
-}  // namespace
-
 ShellSystem& SystemShellSystem() {
   static PosixShellSystem system;
   return system;
+}
+
+}  // namespace
+
+kwbase::Seam<ShellSystem>& ShellSystem::TheSeam() {
+  static kwbase::Seam<ShellSystem> seam(SystemShellSystem);
+  return seam;
 }
 
 }  // namespace kwshell

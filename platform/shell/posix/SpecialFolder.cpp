@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "platform/shell/posix/XdgUserDirs.h"
+
 struct ITEMIDLIST {
   std::string path;
 };

@@ -12,6 +12,7 @@
 // Errors: nothing raises; what cannot be read counts as not set.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -38,5 +39,10 @@ UserDirs ParseUserDirs(const std::string& text, const std::string& home);
 // Documents, Pictures, Music, Videos, Templates: the documented defaults). "" when there is no
 // home folder and the environment names none.
 std::string UserDir(const std::string& key, const std::string& fallback);
+
+// The path of special folder csidl (SpecialFolder.h), without a trailing "/" (the root
+// excepted); "" when the identifier is unknown or the folder has no path here. known is set to
+// whether the identifier is one this layer knows.
+std::string SpecialFolderPath(std::int32_t csidl, bool& known);
 
 }  // namespace kwshell

@@ -288,4 +288,18 @@ bool ConvertWideToCodePage(unsigned codePage, std::u16string_view wide, char rep
   return ok;
 }
 
+bool ConvertCodePageToWide(unsigned codePage, std::string_view text, std::u16string& out) {
+  constexpr char16_t kQuestionMark = u'?';
+  bool ok = false;
+  const std::string bytes =
+      Convert(kUtf16Native, CharsetForCodePage(codePage).c_str(), text,
+              codePage == CP_UTF8 ? SkipUtf8 : SkipAnsi, codePage,
+              std::string_view(reinterpret_cast<const char*>(&kQuestionMark), sizeof kQuestionMark),
+              nullptr, ok);
+  if (!ok) return false;
+  out.resize(bytes.size() / sizeof(char16_t));
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(char16_t));
+  return true;
+}
+
 }  // namespace kwtext

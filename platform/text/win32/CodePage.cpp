@@ -198,6 +198,10 @@ bool ConvertWideToCodePage(unsigned codePage, std::u16string_view wide, char rep
   return FromUtf16Replacing(codePage, wide, replacement, replaced, out);
 }
 
+bool ConvertCodePageToWide(unsigned codePage, std::string_view text, std::u16string& out) {
+  return ToUtf16Replacing(codePage, text, codePage == CP_UTF8 ? Utf8Length : AnsiLength, out);
+}
+
 }  // namespace kwtext
 
 unsigned LocaleCodePage() { return kwtext::win32::SystemAnsiCodePage(); }

@@ -6,7 +6,12 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QScreen>
+#include <QtGlobal>
 
+#include <cstdlib>
+#include <utility>
+
+#include "platform/base/Diagnostics.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ProgramPath.h"
 #include "platform/ui/qt/QtPeers.h"
@@ -16,12 +21,39 @@ namespace kwui::qt {
 namespace {
 
 void InstallFontFallbacks() {
-  const QStringList korean = {QStringLiteral("Malgun Gothic"), QStringLiteral("NanumGothic"),
-                              QStringLiteral("Noto Sans CJK KR")};
+  QStringList korean;
+  for (const char* family : kKoreanFallbacks) korean << QString::fromUtf8(family);
   QFont::insertSubstitutions(QString::fromUtf8("맑은 고딕"), korean);
   QStringList tahoma = {QStringLiteral("DejaVu Sans")};
   tahoma += korean;
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), tahoma);
+}
+
+// While the QApplication is made: the line to write when it finds no display, and what Qt said
+// meanwhile, handed on only once it has started.
+struct HeldMessage {
+  QtMsgType type;
+  std::string text, file, function, category;
+  int line;
+};
+struct StartWatch {
+  std::string noDisplayLine;
+  std::vector<HeldMessage> held;
+};
+StartWatch* gStartWatch = nullptr;
+
+void WatchStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  StartWatch* watch = gStartWatch;
+  if (type == QtFatalMsg) {
+    // Qt gives up only when no platform plugin can open a display: say so in one line instead
+    // of its advice to reinstall, and end without the abort's core dump.
+    kwbase::Diagnose(watch != nullptr ? watch->noDisplayLine : std::string("no display"));
+    std::_Exit(1);
+  }
+  if (watch == nullptr) return;
+  auto text = [](const char* s) { return std::string(s != nullptr ? s : ""); };
+  watch->held.push_back(HeldMessage{type, message.toStdString(), text(context.file),
+                                    text(context.function), text(context.category), context.line});
 }
 
 std::string BaseName(const std::string& path) {
@@ -32,10 +64,20 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-QtBackend::QtBackend() : programName_(BaseName(ProgramPath())) {
+QtBackend::QtBackend(const std::string& noDisplayLine) : programName_(BaseName(ProgramPath())) {
   argv_.push_back(programName_.data());
   argv_.push_back(nullptr);
+  StartWatch watch{noDisplayLine, {}};
+  gStartWatch = &watch;
+  QtMessageHandler previous = qInstallMessageHandler(&WatchStart);
   app_ = std::make_unique<QApplication>(argc_, argv_.data());
+  qInstallMessageHandler(previous);
+  gStartWatch = nullptr;
+  // It started: what Qt said on the way goes where it would have gone.
+  for (const HeldMessage& m : watch.held) {
+    QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(), m.category.c_str());
+    qt_message_output(m.type, context, QString::fromStdString(m.text));
+  }
   QApplication::setQuitOnLastWindowClosed(false);
   InstallFontFallbacks();
 }
@@ -84,6 +126,22 @@ void QtBackend::ShowMessageBox(const std::string& title, const std::string& text
   box.exec();
 }
 
+void QtBackend::SetBusyCursor(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+  // The caller is about to wait without handling events: the window system must have it now.
+  QGuiApplication::sync();
+}
+
+void QtBackend::SetDesktopFileName(const std::string& name) {
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(name.c_str()));
+}
+
 bool QtBackend::ApplySkin(const std::string& skinName) {
   if (skinName.empty()) {
     app_->setStyleSheet(QString());
@@ -105,8 +163,8 @@ bool QtBackend::ApplySkin(const std::string& skinName) {
 
 }  // namespace kwui::qt
 
-TUiBackend::TUiBackend()
-    : backend_(std::make_unique<kwui::qt::QtBackend>()),
+TUiBackend::TUiBackend(const std::string& noDisplayLine)
+    : backend_(std::make_unique<kwui::qt::QtBackend>(noDisplayLine)),
       previous_(kwui::InstallBackend(backend_.get())) {}
 
 TUiBackend::~TUiBackend() {

@@ -2,6 +2,8 @@
 // the control's sink, text measurement, and the Qt timer behind TTimer.
 #include "platform/ui/qt/QtPeers.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEnterEvent>
 #include <QFile>
@@ -9,10 +11,12 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -25,16 +29,38 @@ namespace kwui::qt {
 
 namespace {
 
-// The sink a widget reports to; cleared by the peer before the widget goes.
+// The sink a widget reports to (cleared by the peer before the widget goes), and what the
+// widget's accessible interface tells about it.
 struct SinkHolder {
   ControlSink* sink = nullptr;
+  PeerKind kind = PeerKind::kPanel;
+  AccessibleSpec access;
 };
+
+// The colour of the focus ring: on the skin's light greys and white it has a contrast of at least
+// 3.9 to 1 against the unfocused edge, as the skin's focused button border has.
+const QColor kFocusRing(0x0b, 0x57, 0xd0);
+
+bool IsPressKey(const QKeyEvent* event) {
+  return !event->isAutoRepeat() &&
+         (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+          event->key() == Qt::Key_Enter);
+}
 
 class FormWidget final : public QWidget, public SinkHolder {
  public:
   FormWidget() { setAttribute(Qt::WA_StyledBackground); }
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    // Escape reaches the window from whichever control had the focus and did not use it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      event->accept();
+      if (sink) sink->PeerCancelPressed();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
   void closeEvent(QCloseEvent* event) override {
     // The form decides whether and how it closes; the window stays until it is deleted.
     event->ignore();
@@ -73,9 +99,21 @@ class PanelWidget final : public QFrame, public SinkHolder {
 class ButtonWidget final : public QPushButton, public SinkHolder {
  public:
   ButtonWidget() {
+    setAutoDefault(false);
     QObject::connect(this, &QPushButton::clicked, this, [this] {
       if (sink) sink->PeerClicked();
     });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    // Space presses a button by itself (on its release); Return and Enter press it too.
+    if (IsPressKey(event) && event->key() != Qt::Key_Space) {
+      event->accept();
+      animateClick();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
   }
 };
 
@@ -100,8 +138,37 @@ class LabelWidget final : public QLabel, public SinkHolder {
   }
   void enterEvent(QEnterEvent* event) override {
     // A label that does something when clicked is a link: the hand shows over it.
-    setCursor(sink && sink->PeerClickable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    bool link = access.role == AccessibleRole::kLink || (sink && sink->PeerClickable());
+    setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QLabel::enterEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    // A label that takes the focus (a link) is pressed with Space, Return or Enter.
+    if (IsPressKey(event)) {
+      event->accept();
+      if (sink) sink->PeerClicked();
+      return;
+    }
+    QLabel::keyPressEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QLabel::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QLabel::focusOutEvent(event);
+    update();
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    // The focus ring: drawn over the label's edge, so the text keeps the room it was measured in.
+    QPainter painter(this);
+    QPen pen(kFocusRing);
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
   }
 
  private:
@@ -110,7 +177,98 @@ class LabelWidget final : public QLabel, public SinkHolder {
 
 class MemoWidget final : public QPlainTextEdit, public SinkHolder {};
 
-SinkHolder* HolderOf(QWidget* w) { return dynamic_cast<SinkHolder*>(w); }
+SinkHolder* HolderOf(QObject* o) { return dynamic_cast<SinkHolder*>(o); }
+
+// What assistive technology reads of a widget of ours: the role and name the control gave, the
+// press action of buttons and links, and only the children that are shown, so nothing hidden
+// (the memo nobody sees, a status message that is not showing) is in the tree.
+class PeerAccessible final : public QAccessibleWidget {
+ public:
+  PeerAccessible(QWidget* widget, SinkHolder* holder)
+      : QAccessibleWidget(widget, QAccessible::NoRole), holder_(holder) {}
+
+  QAccessible::Role role() const override {
+    switch (holder_->access.role) {
+      case AccessibleRole::kLink: return QAccessible::Link;
+      case AccessibleRole::kStatus: return QAccessible::Notification;
+      case AccessibleRole::kDefault: break;
+    }
+    switch (holder_->kind) {
+      case PeerKind::kForm: return QAccessible::Window;
+      case PeerKind::kPanel: return QAccessible::Pane;
+      case PeerKind::kSpeedButton:
+      case PeerKind::kButton: return QAccessible::Button;
+      case PeerKind::kLabel: return QAccessible::StaticText;
+      case PeerKind::kMemo: return QAccessible::EditableText;
+    }
+    return QAccessible::Client;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && !holder_->access.name.empty())
+      return QString::fromUtf8(holder_->access.name.c_str());
+    if (t == QAccessible::Name && holder_->kind == PeerKind::kLabel)
+      return static_cast<QLabel*>(widget())->text();
+    if (t == QAccessible::Description && !holder_->access.description.empty())
+      return QString::fromUtf8(holder_->access.description.c_str());
+    return QAccessibleWidget::text(t);
+  }
+
+  int childCount() const override { return static_cast<int>(Shown().size()); }
+  QAccessibleInterface* child(int index) const override {
+    QList<QWidget*> shown = Shown();
+    if (index < 0 || index >= shown.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(shown.at(index));
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr || !child->object()) return -1;
+    return static_cast<int>(Shown().indexOf(qobject_cast<QWidget*>(child->object())));
+  }
+
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (Pressable()) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& action) override {
+    if (action != pressAction() || !Pressable()) {
+      QAccessibleWidget::doAction(action);
+      return;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget())) {
+      button->click();
+    } else if (holder_->sink) {
+      holder_->sink->PeerClicked();
+    }
+  }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    if (action == pressAction() && Pressable()) return {QStringLiteral("Space")};
+    return QAccessibleWidget::keyBindingsForAction(action);
+  }
+
+ private:
+  SinkHolder* holder_;
+
+  bool Pressable() const {
+    return widget()->isEnabled() &&
+           (holder_->kind == PeerKind::kButton || holder_->kind == PeerKind::kSpeedButton ||
+            holder_->access.role == AccessibleRole::kLink);
+  }
+  QList<QWidget*> Shown() const {
+    QList<QWidget*> out;
+    for (QObject* o : widget()->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w != nullptr && !w->isWindow() && !w->isHidden()) out.append(w);
+    }
+    return out;
+  }
+};
+
+QAccessibleInterface* PeerAccessibleFactory(const QString&, QObject* object) {
+  auto* w = qobject_cast<QWidget*>(object);
+  SinkHolder* h = HolderOf(object);
+  return w != nullptr && h != nullptr ? new PeerAccessible(w, h) : nullptr;
+}
 
 std::set<QtControlPeer*>& LivePeers() {
   static std::set<QtControlPeer*> live;
@@ -125,6 +283,16 @@ bool IsPlainColor(TColor c) { return (c & 0xFF000000u) == 0; }
 
 }  // namespace
 
+QIcon IconFromResource(const std::string& resource) {
+  QString base = QStringLiteral(":/") + QString::fromUtf8(resource.c_str()) + QLatin1Char('/');
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    QString file = base + QStringLiteral("%1x%1.png").arg(size);
+    if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+  }
+  return icon;
+}
+
 QString ToQt(const std::string& text) {
   QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -137,6 +305,11 @@ QWidget* WidgetOf(const ControlPeer* peer) {
 }
 
 QtControlPeer::QtControlPeer(PeerKind kind, ControlSink& sink) : kind_(kind), sink_(&sink) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&PeerAccessibleFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   QWidget* w = nullptr;
   switch (kind) {
     case PeerKind::kForm: w = new FormWidget(); break;
@@ -149,10 +322,18 @@ QtControlPeer::QtControlPeer(PeerKind kind, ControlSink& sink) : kind_(kind), si
       break;
     }
     case PeerKind::kButton: w = new ButtonWidget(); break;
-    case PeerKind::kLabel: w = new LabelWidget(); break;
+    case PeerKind::kLabel: {
+      auto* label = new LabelWidget();
+      label->setFocusPolicy(Qt::NoFocus);  // until it is made a tab stop
+      w = label;
+      break;
+    }
     case PeerKind::kMemo: w = new MemoWidget(); break;
   }
-  if (SinkHolder* h = HolderOf(w)) h->sink = sink_;
+  if (SinkHolder* h = HolderOf(w)) {
+    h->sink = sink_;
+    h->kind = kind;
+  }
   w->setProperty("skinSection", QString());
   widget_ = w;
   if (kind == PeerKind::kForm) visible_ = false;
@@ -211,6 +392,63 @@ void QtControlPeer::SetVisible(bool visible) {
   } else if (widget_->parentWidget() != nullptr) {
     widget_->setVisible(visible);
   }
+  SinkHolder* h = HolderOf(widget_.data());
+  if (visible && h != nullptr && h->access.role == AccessibleRole::kStatus && widget_->isVisible())
+    Announce();
+}
+
+void QtControlPeer::Announce() {
+  // A message that appears by itself: screen readers speak an alert when they get one.
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent event(widget_.data(), QAccessible::Alert);
+  QAccessible::updateAccessibility(&event);
+}
+
+void QtControlPeer::SetAccessibility(const AccessibleSpec& spec) {
+  SinkHolder* h = widget_ ? HolderOf(widget_.data()) : nullptr;
+  if (h == nullptr) return;
+  bool nameChanged = h->access.name != spec.name;
+  bool roleChanged = h->access.role != spec.role;
+  h->access = spec;
+  widget_->setAccessibleDescription(QString::fromUtf8(spec.description.c_str()));
+  if (spec.role == AccessibleRole::kLink) {
+    widget_->setCursor(Qt::PointingHandCursor);
+    widget_->setProperty("link", true);
+    Restyle();
+  }
+  if (!QAccessible::isActive()) return;
+  if (nameChanged) {
+    QAccessibleEvent event(widget_.data(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (roleChanged) {
+    QAccessible::State state;
+    QAccessibleStateChangeEvent event(widget_.data(), state);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void QtControlPeer::SetFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void QtControlPeer::SetFocusChain(const std::vector<ControlPeer*>& chain) {
+  QWidget* previous = nullptr;
+  for (ControlPeer* peer : chain) {
+    QWidget* w = WidgetOf(peer);
+    if (w == nullptr || w->window() != widget_.data()) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+}
+
+void QtControlPeer::SetMinClientSize(const TSize& size) {
+  if (widget_ && kind_ == PeerKind::kForm) widget_->setMinimumSize(size.width, size.height);
+}
+
+void QtControlPeer::SetIcon(const std::string& resource) {
+  if (!widget_ || kind_ != PeerKind::kForm) return;
+  widget_->setWindowIcon(resource.empty() ? QIcon() : IconFromResource(resource));
 }
 
 void QtControlPeer::SetEnabled(bool enabled) {
@@ -316,15 +554,14 @@ void QtControlPeer::SetGlyph(const std::string& resource) {
 }
 
 void QtControlPeer::SetTabStop(bool tabStop) {
-  if (!widget_ || kind_ == PeerKind::kSpeedButton || kind_ == PeerKind::kLabel) return;
-  if (kind_ == PeerKind::kPanel || kind_ == PeerKind::kForm) return;
-  widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  if (!widget_ || kind_ == PeerKind::kPanel || kind_ == PeerKind::kForm) return;
+  // Speed buttons and labels take the focus only as tab stops; a click never gives it to them.
+  bool windowed = kind_ == PeerKind::kButton || kind_ == PeerKind::kMemo;
+  widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : windowed ? Qt::ClickFocus : Qt::NoFocus);
 }
 
-void QtControlPeer::SetTabAfter(ControlPeer* previous) {
-  QWidget* prev = WidgetOf(previous);
-  if (!widget_ || prev == nullptr) return;
-  QWidget::setTabOrder(prev, widget_.data());
+void QtControlPeer::SetTabAfter(ControlPeer*) {
+  // Qt keeps one keyboard order per window: the form's SetFocusChain sets it whole.
 }
 
 void QtControlPeer::SetBorderIcons(TBorderIcons icons) {

@@ -2,16 +2,23 @@
 // object, each owning its widget (or timer). Only files in this folder include it.
 //
 // The widgets are placed absolutely (the neutral align engine computes every position); each
-// carries the dynamic property "skinSection" and, for panels, "bevel" ("raised", "lowered",
-// "none"), which the skin's style sheet selects on.
+// carries the dynamic property "skinSection", for panels "bevel" ("raised", "lowered", "none"),
+// and for links "link" (true), which the skin's style sheet selects on.
+// Keyboard: Space, Return and Enter press the focused button or link; Escape anywhere in a form
+// goes to the form's sink. Focused labels draw their own focus ring; buttons take theirs from
+// the skin. Accessibility: every widget of ours has an accessible interface that reports the
+// control's role, name and description, offers the press action on buttons and links, lists
+// only shown children, and raises an alert when a status control shows.
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Backend.h"
 
@@ -41,6 +48,11 @@ class QtControlPeer final : public ControlPeer {
   TSize TextExtent(const std::string& text, bool wrap, int width) override;
   void RepaintNow() override;
   TRect Frame() override;
+  void SetAccessibility(const AccessibleSpec& spec) override;
+  void SetFocus() override;
+  void SetFocusChain(const std::vector<ControlPeer*>& chain) override;
+  void SetMinClientSize(const TSize& size) override;
+  void SetIcon(const std::string& resource) override;
 
   QWidget* Widget() const { return widget_.data(); }
   PeerKind Kind() const { return kind_; }
@@ -60,6 +72,7 @@ class QtControlPeer final : public ControlPeer {
   TColor color_ = clDefault;
 
   void Restyle();
+  void Announce();
   void ApplyColors();
   void ApplyFont();
 };
@@ -76,6 +89,10 @@ class QtTimerPeer final : public TimerPeer {
 
 // The widget of a control's peer, or null (no peer, or not a Qt one).
 QWidget* WidgetOf(const ControlPeer* peer);
+
+// The icon of an image resource in every size the program carries: ":/<resource>/<N>x<N>.png"
+// for N of 16, 22, 24, 32, 48, 64, 128 and 256 (none found: an empty icon).
+QIcon IconFromResource(const std::string& resource);
 
 // Qt text from the layer's UTF-8, with "\r\n" shown as a line break.
 QString ToQt(const std::string& text);

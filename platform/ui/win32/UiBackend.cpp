@@ -3,7 +3,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/win32/Win32Factory.h"
 
-TUiBackend::TUiBackend()
+TUiBackend::TUiBackend(const std::string&)
     : backend_(kwui::win32::MakeWin32Backend()), previous_(kwui::InstallBackend(backend_.get())) {}
 
 TUiBackend::~TUiBackend() {

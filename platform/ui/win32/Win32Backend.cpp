@@ -196,6 +196,12 @@ bool Win32Backend::ApplySkin(const std::string& skinName) {
   return true;
 }
 
+void Win32Backend::SetBusyCursor(bool busy) {
+  busy_ = busy;
+  // Now, not at the next mouse move: the caller waits without handling messages.
+  SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
 std::unique_ptr<Backend> MakeWin32Backend() { return std::make_unique<Win32Backend>(); }
 
 }  // namespace kwui::win32

@@ -45,6 +45,7 @@ class Win32Backend final : public Backend {
   TSize PrimaryScreenSize() override;
   void ShowMessageBox(const std::string& title, const std::string& text) override;
   bool ApplySkin(const std::string& skinName) override;
+  void SetBusyCursor(bool busy) override;
 
   // The back end alive now, or null.
   static Win32Backend* Current();
@@ -55,6 +56,8 @@ class Win32Backend final : public Backend {
   FontCache& Fonts() { return fonts_; }
   GlyphCache& Glyphs() { return glyphs_; }
   Skin CurrentSkin() const { return skin_; }
+  // The busy cursor shows over every window of the program (SetBusyCursor).
+  bool Busy() const { return busy_; }
 
   void AddPeer(Win32ControlPeer* peer) { peers_.insert(peer); }
   void RemovePeer(Win32ControlPeer* peer) { peers_.erase(peer); }
@@ -76,6 +79,7 @@ class Win32Backend final : public Backend {
   bool looping_ = false;
   bool stopLoop_ = false;
   bool quitAsked_ = false;
+  bool busy_ = false;
 
   void Dispatch(MSG& msg);
   static LRESULT CALLBACK ParkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

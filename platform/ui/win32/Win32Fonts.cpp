@@ -11,7 +11,8 @@ constexpr BYTE kMissing = 0xFF;
 
 const wchar_t kMalgun[] = L"\uB9D1\uC740 \uACE0\uB515";  // 맑은 고딕
 const wchar_t* const kKoreanFaces[] = {
-    kMalgun, L"Malgun Gothic", L"NanumGothic", L"Noto Sans CJK KR", L"Gulim", L"Dotum"};
+    kMalgun,    L"Malgun Gothic", L"NanumGothic", L"Noto Sans CJK KR",
+    L"UnDotum", L"Baekmuk Gulim", L"Gulim",       L"Dotum"};
 
 bool IsMalgun(const std::wstring& name) { return name == kMalgun || name == L"Malgun Gothic"; }
 

@@ -6,14 +6,14 @@
 //   SendMessageW(edit, WM_SETFONT, (WPARAM)f.font, TRUE);
 //
 // Faces: "맑은 고딕" (or "Malgun Gothic") is taken when the system has it, otherwise the first of
-// NanumGothic, Noto Sans CJK KR, Gulim, Dotum that it has, all with HANGUL_CHARSET so the font
-// mapper keeps a face that has Hangul (Wine's default control font shows Hangul as boxes). Any
-// other family is taken as it stands when the system has it (with its own character set), and
-// falls back to the same Korean faces when not ("Tahoma" to DejaVu Sans first, as the Qt back
-// end does); an empty name means "맑은 고딕".
-// Heights follow TFont: negative is the character height, positive the cell height, both in
-// pixels at 96 dots per inch and scaled to the window's dots per inch; 0 is -11.
-// Thread-compatible: one cache per back end, used on the window thread.
+// NanumGothic, Noto Sans CJK KR, UnDotum, Baekmuk Gulim, Gulim, Dotum that it has, all with
+// HANGUL_CHARSET so the font mapper keeps a face that has Hangul (Wine's default control font shows
+// Hangul as boxes). Any other family is taken as it stands when the system has it (with its own
+// character set), and falls back to the same Korean faces when not ("Tahoma" to DejaVu Sans first,
+// as the Qt back end does); an empty name means "맑은 고딕". Heights follow TFont: negative is the
+// character height, positive the cell height, both in pixels at 96 dots per inch and scaled to the
+// window's dots per inch; 0 is -11. Thread-compatible: one cache per back end, used on the window
+// thread.
 #pragma once
 
 #include <windows.h>

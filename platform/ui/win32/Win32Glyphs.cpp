@@ -18,19 +18,6 @@ struct ComRef {
   T* operator->() const { return p; }
 };
 
-// The resource name of an image file name: upper-cased, every byte other than an ASCII letter or
-// digit made "_" ("icons/google@2x.png" is ICONS_GOOGLE_2X_PNG).
-std::wstring ResourceName(const std::string& file) {
-  std::wstring name;
-  for (unsigned char c : file) {
-    bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    name += !alnum                   ? L'_'
-            : (c >= 'a' && c <= 'z') ? static_cast<wchar_t>(c - 'a' + 'A')
-                                     : static_cast<wchar_t>(c);
-  }
-  return name;
-}
-
 // The bytes of the RCDATA resource for an image file name in the running program, or null.
 const BYTE* ResourceBytes(const std::string& file, DWORD& size) {
   HMODULE self = GetModuleHandleW(nullptr);
@@ -87,6 +74,17 @@ Glyph Decode(const BYTE* bytes, DWORD size) {
 }
 
 }  // namespace
+
+std::wstring ResourceName(const std::string& file) {
+  std::wstring name;
+  for (unsigned char c : file) {
+    bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    name += !alnum                   ? L'_'
+            : (c >= 'a' && c <= 'z') ? static_cast<wchar_t>(c - 'a' + 'A')
+                                     : static_cast<wchar_t>(c);
+  }
+  return name;
+}
 
 GlyphCache::~GlyphCache() {
   for (auto& [name, glyph] : glyphs_) {

@@ -21,6 +21,11 @@
 
 namespace kwui::win32 {
 
+// The resource name of an image file or resource name: upper-cased, every byte other than an
+// ASCII letter or digit made "_" ("icons/google@2x.png" is ICONS_GOOGLE_2X_PNG, the program's
+// icon "icons/quorvel" is ICONS_QUORVEL).
+std::wstring ResourceName(const std::string& file);
+
 struct Glyph {
   HBITMAP bitmap = nullptr;  // 32 bits, premultiplied alpha, top-down
   int width = 0;

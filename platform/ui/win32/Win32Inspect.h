@@ -11,6 +11,7 @@
 // false. Geometry is in the layer's pixels (96 dots per inch).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/ui/UiTypes.h"
@@ -46,7 +47,26 @@ struct WindowState {
   bool minimizeButton = false;
   bool maximizeButton = false;
   bool closeButton = false;
+  bool hasIcon = false;         // a form: big and small icons set on the window (WM_GETICON)
+  std::uint32_t edgePixel = 0;  // the colour on the screen one pixel in from the middle of the
+                                // left edge, 0x00BBGGRR
+  bool busyCursor = false;      // the busy cursor shows while the pointer is over it
+  // What Active Accessibility reports for the window's client object (AccessibleObjectFromWindow).
+  std::string accessibleRole;  // "push button", "link", "static text", "alert", "pane", "client",
+                               // "text" or "other"
+  std::string accessibleName;
+  std::string accessibleDescription;
+  std::string accessibleDefaultAction;
+  bool accessibleInvisible = true;
+  bool accessibleFocusable = false;
+  bool accessibleLinked = false;
 };
+
+// The virtual-key codes the window tests press.
+inline constexpr int kVkTab = 0x09;
+inline constexpr int kVkReturn = 0x0D;
+inline constexpr int kVkEscape = 0x1B;
+inline constexpr int kVkSpace = 0x20;
 
 WindowState Inspect(const TControl* control);
 // WM_LBUTTONDOWN and WM_LBUTTONUP in the middle of the control's window, sent as the system
@@ -60,6 +80,22 @@ bool SimulateResize(TForm* form, int clientWidth, int clientHeight);
 // True when every character of the window's text (line breaks aside) has a glyph in the font
 // the window draws with (GetGlyphIndicesW), so nothing shows as a box.
 bool RendersAllGlyphs(const TControl* control);
+// Makes the form's window the active one, as the user's click on it does.
+bool Activate(TForm* form);
+// A key's press and release posted to the window with the keyboard focus (the form's window
+// when none of its controls has it), handled by the message loop as typed keys are (the dialog
+// manager first); shift holds the Shift key meanwhile.
+bool SimulateKey(TForm* form, int virtualKey, bool shift = false);
+// The control of form whose window has the keyboard focus (null: none of them).
+TControl* FocusedControl(TForm* form);
+// The default action of the control's accessible object, as a screen reader runs it; the
+// messages that follow are handled before it returns.
+bool AccessiblePress(TControl* control);
+// Alerts (EVENT_SYSTEM_ALERT) raised for the control's window since WatchAlerts was first
+// called.
+void WatchAlerts();
+int AlertsRaised(const TControl* control);
+
 // Saves what the control's window shows on the screen (a form: its client area) as a 24-bit BMP.
 bool GrabToBmp(const TControl* control, const std::string& path);
 

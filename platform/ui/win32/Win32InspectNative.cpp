@@ -1,10 +1,14 @@
 // Reading a peer's window state and sending it the messages the user's actions send.
 #include "platform/ui/win32/Win32InspectNative.h"
 
+#include <oleacc.h>
+
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "platform/ui/win32/Utf16.h"
+#include "platform/ui/win32/Win32Accessible.h"
 #include "platform/ui/win32/Win32Backend.h"
 #include "platform/ui/win32/Win32Peers.h"
 
@@ -33,15 +37,82 @@ HFONT FontOf(HWND window) {
   return reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
 }
 
-// What the hand over the window would look like: the cursor it sets on WM_SETCURSOR.
-bool ShowsLinkCursor(HWND window) {
+// The cursor the window sets on WM_SETCURSOR while the pointer is over its client area.
+HCURSOR CursorOver(HWND window) {
   HCURSOR before = GetCursor();
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  bool hand = GetCursor() == LoadCursorW(nullptr, IDC_HAND);
+  HCURSOR shown = GetCursor();
   SetCursor(before);
-  return hand;
+  return shown;
+}
+
+std::string RoleText(LONG role) {
+  switch (role) {
+    case ROLE_SYSTEM_PUSHBUTTON: return "push button";
+    case ROLE_SYSTEM_LINK: return "link";
+    case ROLE_SYSTEM_STATICTEXT: return "static text";
+    case ROLE_SYSTEM_ALERT: return "alert";
+    case ROLE_SYSTEM_PANE: return "pane";
+    case ROLE_SYSTEM_CLIENT: return "client";
+    case ROLE_SYSTEM_TEXT: return "text";
+    default: return "other";
+  }
+}
+
+std::string BstrText(BSTR text) {
+  std::string out = text != nullptr ? Narrow(std::wstring(text, SysStringLen(text))) : "";
+  SysFreeString(text);
+  return out;
+}
+
+// The client object as a screen reader gets it: through WM_GETOBJECT and the object's marshalled
+// reference.
+void InspectAccessible(HWND window, WindowState& s) {
+  IAccessible* a = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
+                                        reinterpret_cast<void**>(&a))) ||
+      a == nullptr)
+    return;
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role;
+  VariantInit(&role);
+  if (SUCCEEDED(a->get_accRole(self, &role)) && role.vt == VT_I4)
+    s.accessibleRole = RoleText(role.lVal);
+  BSTR text = nullptr;
+  if (SUCCEEDED(a->get_accName(self, &text))) s.accessibleName = BstrText(text);
+  text = nullptr;
+  if (SUCCEEDED(a->get_accDescription(self, &text))) s.accessibleDescription = BstrText(text);
+  text = nullptr;
+  if (SUCCEEDED(a->get_accDefaultAction(self, &text))) s.accessibleDefaultAction = BstrText(text);
+  VARIANT state;
+  VariantInit(&state);
+  if (SUCCEEDED(a->get_accState(self, &state)) && state.vt == VT_I4) {
+    s.accessibleInvisible = (state.lVal & STATE_SYSTEM_INVISIBLE) != 0;
+    s.accessibleFocusable = (state.lVal & STATE_SYSTEM_FOCUSABLE) != 0;
+    s.accessibleLinked = (state.lVal & STATE_SYSTEM_LINKED) != 0;
+  }
+  a->Release();
+}
+
+std::map<HWND, int>& Alerts() {
+  static std::map<HWND, int> alerts;
+  return alerts;
+}
+
+void CALLBACK NoteAlert(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                        DWORD) {
+  if (event == EVENT_SYSTEM_ALERT && object == OBJID_CLIENT && child == CHILDID_SELF)
+    ++Alerts()[window];
+}
+
+// Handles what is queued now, as the back end's loop does (the dialog manager first).
+void Pump() {
+  if (Win32Backend* backend = Win32Backend::Current()) backend->ProcessMessages();
 }
 
 }  // namespace
@@ -74,7 +145,7 @@ WindowState Inspect(const ControlPeer* peer) {
     s.geometry = TRect{ToLogical(r.left, dpi), ToLogical(r.top, dpi),
                        ToLogical(r.right - r.left, dpi), ToLogical(r.bottom - r.top, dpi)};
     s.text = Narrow(WindowText(w));
-    s.linkCursor = ShowsLinkCursor(w);
+    s.linkCursor = CursorOver(w) == LoadCursorW(nullptr, IDC_HAND);
   }
   wchar_t className[64] = {};
   GetClassNameW(w, className, 64);
@@ -99,7 +170,110 @@ WindowState Inspect(const ControlPeer* peer) {
                Win32Backend::Current()->Glyphs().Get(p->GlyphName(), dpi) != nullptr;
   s.takesFocus = (style & WS_TABSTOP) != 0 && s.enabled;
   s.focused = GetFocus() == w;
+  if (p->Kind() == PeerKind::kForm) {
+    s.hasIcon = SendMessageW(w, WM_GETICON, ICON_BIG, 0) != 0 &&
+                SendMessageW(w, WM_GETICON, ICON_SMALL, 0) != 0;
+  }
+  s.busyCursor = CursorOver(w) == LoadCursorW(nullptr, IDC_WAIT);
+  if (s.visible) {
+    RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT client{};
+    GetClientRect(w, &client);
+    HDC dc = GetDC(w);
+    s.edgePixel = static_cast<std::uint32_t>(GetPixel(dc, 1, client.bottom / 2));
+    ReleaseDC(w, dc);
+  }
+  InspectAccessible(w, s);
   return s;
+}
+
+bool Activate(ControlPeer* form) {
+  HWND w = WindowOf(form);
+  if (w == nullptr) return false;
+  // Other programs on the same display (tests run side by side) may take the activation back
+  // meanwhile: ask again, a bounded number of times.
+  for (int attempt = 0; attempt < 100 && GetActiveWindow() != w; ++attempt) {
+    SetForegroundWindow(w);
+    SetActiveWindow(w);
+    Pump();
+    if (GetActiveWindow() != w) Sleep(10);
+  }
+  return GetActiveWindow() == w;
+}
+
+bool SimulateKey(ControlPeer* form, int virtualKey, bool shift) {
+  HWND w = WindowOf(form);
+  if (w == nullptr) return false;
+  // Keys go to the active window; activation gives the focus back to where it was.
+  Activate(form);
+  HWND focus = GetFocus();
+  HWND target = focus != nullptr && (focus == w || IsChild(w, focus)) ? focus : w;
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  BYTE saved = keys[VK_SHIFT];
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  UINT scan = MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);
+  PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey),
+               static_cast<LPARAM>(1 | (scan << 16)));
+  Pump();
+  HWND now = GetFocus();
+  HWND releaseTo = now != nullptr && IsWindow(w) && (now == w || IsChild(w, now)) ? now : target;
+  if (IsWindow(releaseTo)) {
+    PostMessageW(releaseTo, WM_KEYUP, static_cast<WPARAM>(virtualKey),
+                 static_cast<LPARAM>(1 | (scan << 16) | (1u << 30) | (1u << 31)));
+    Pump();
+  }
+  keys[VK_SHIFT] = saved;
+  SetKeyboardState(keys);
+  return true;
+}
+
+ControlPeer* FocusedPeer(const std::vector<ControlPeer*>& candidates) {
+  HWND focus = GetFocus();
+  // A form that another program deactivated meanwhile keeps where its focus was.
+  for (ControlPeer* peer : candidates) {
+    const Win32ControlPeer* p = Peer(peer);
+    if (p != nullptr && p->Kind() == PeerKind::kForm && GetActiveWindow() != p->Window() &&
+        p->LastFocus() != nullptr)
+      focus = p->LastFocus();
+  }
+  for (ControlPeer* peer : candidates) {
+    if (focus != nullptr && WindowOf(peer) == focus) return peer;
+  }
+  return nullptr;
+}
+
+bool AccessiblePress(ControlPeer* peer) {
+  HWND w = WindowOf(peer);
+  if (w == nullptr) return false;
+  IAccessible* a = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
+                                        reinterpret_cast<void**>(&a))) ||
+      a == nullptr)
+    return false;
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  HRESULT hr = a->accDoDefaultAction(self);
+  a->Release();
+  Pump();
+  return SUCCEEDED(hr);
+}
+
+void WatchAlerts() {
+  static HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, &NoteAlert,
+                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  (void)hook;
+}
+
+int AlertsRaised(const ControlPeer* peer) {
+  Pump();  // out-of-context events arrive through the message queue
+  HWND w = WindowOf(peer);
+  auto it = Alerts().find(w);
+  return w != nullptr && it != Alerts().end() ? it->second : 0;
 }
 
 bool SimulateClick(ControlPeer* peer) {

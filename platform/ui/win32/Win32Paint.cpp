@@ -26,6 +26,14 @@ void Border(HDC dc, const RECT& r, COLORREF color) {
   DeleteObject(brush);
 }
 
+// A ring two pixels wide along the edge of r.
+void Ring(HDC dc, const RECT& r, COLORREF color) {
+  Border(dc, r, color);
+  RECT inner = r;
+  InflateRect(&inner, -1, -1);
+  Border(dc, inner, color);
+}
+
 bool IsPlain(TColor c) { return (c & 0xFF000000u) == 0; }
 
 }  // namespace
@@ -81,8 +89,12 @@ void Win32ControlPeer::PaintButton(HDC dc, const RECT& r) {
   if (const SkinButton* skin = FindSkinButton(backend_->CurrentSkin(), section_)) {
     const SkinPart& part = pressed_ ? skin->pressed : hot_ ? skin->hover : skin->normal;
     Fill(dc, r, part.background);
-    // As in the style sheet, whose focus rule comes last: focus decides the border's colour.
-    Border(dc, r, focused ? skin->focusBorder : part.border);
+    // As in the style sheet, whose focus rule comes last: focus draws a ring two pixels wide.
+    if (focused) {
+      Ring(dc, r, skin->focusBorder);
+    } else {
+      Border(dc, r, part.border);
+    }
     text = enabled ? TextColor(GetSysColor(COLOR_BTNTEXT)) : skin->disabledText;
   } else {
     Fill(dc, r, GetSysColor(COLOR_BTNFACE));
@@ -133,6 +145,15 @@ void Win32ControlPeer::PaintLabel(HDC dc, const RECT& r) {
   SetTextColor(dc, IsWindowEnabled(window_) ? TextColor(GetSysColor(COLOR_WINDOWTEXT))
                                             : GetSysColor(COLOR_GRAYTEXT));
   DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &at, flags);
+  // A focused label (a link) is ringed over its edge, so the text keeps its measured room.
+  if (GetFocus() == window_) {
+    if (const SkinButton* skin = FindSkinButton(backend_->CurrentSkin(), "BUTTON")) {
+      Ring(dc, r, skin->focusBorder);
+    } else {
+      RECT inner = r;
+      DrawFocusRect(dc, &inner);
+    }
+  }
 }
 
 }  // namespace kwui::win32

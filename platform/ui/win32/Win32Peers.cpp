@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "platform/ui/win32/Utf16.h"
+#include "platform/ui/win32/Win32Accessible.h"
 #include "platform/ui/win32/Win32Backend.h"
+#include "platform/ui/win32/Win32Glyphs.h"
 
 namespace kwui::win32 {
 
@@ -53,6 +55,8 @@ Win32ControlPeer::~Win32ControlPeer() {
     }
     DestroyWindow(window_);
   }
+  if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
+  if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
 }
 
 void Win32ControlPeer::CreateWindowFor(HWND parent) {
@@ -153,6 +157,50 @@ void Win32ControlPeer::SetVisible(bool visible) {
   } else if (parent_ != nullptr) {
     ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE);
   }
+  // A message that appears by itself: screen readers speak an alert.
+  if (visible && access_.role == AccessibleRole::kStatus && IsWindowVisible(window_))
+    NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Win32ControlPeer::SetAccessibility(const AccessibleSpec& spec) {
+  bool nameChanged = spec.name != access_.name;
+  access_ = spec;
+  if (window_ != nullptr && nameChanged)
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Win32ControlPeer::SetFocus() {
+  if (window_ == nullptr) return;
+  // The form gives the focus to it when it is next activated, or now when it is active.
+  HWND root = GetAncestor(window_, GA_ROOT);
+  if (Win32ControlPeer* form = FromWindow(root); form != nullptr && form != this)
+    form->lastFocus_ = window_;
+  if (root != nullptr && GetActiveWindow() == root) ::SetFocus(window_);
+}
+
+void Win32ControlPeer::SetMinClientSize(const TSize& size) { minClient_ = size; }
+
+void Win32ControlPeer::SetIcon(const std::string& resource) {
+  if (window_ == nullptr || kind_ != PeerKind::kForm) return;
+  HICON big = nullptr;
+  HICON small = nullptr;
+  if (!resource.empty()) {
+    // The sizes the title bar and the task bar want; the system picks them from the icon group.
+    std::wstring name = ResourceName(resource);
+    HINSTANCE instance = backend_->Instance();
+    big =
+        static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    small = static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), 0));
+  }
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
+  if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+  bigIcon_ = big;
+  smallIcon_ = small;
 }
 
 void Win32ControlPeer::SetEnabled(bool enabled) {
@@ -221,8 +269,9 @@ void Win32ControlPeer::SetGlyph(const std::string& resource) {
 }
 
 void Win32ControlPeer::SetTabStop(bool tabStop) {
-  // Only buttons and the memo take the keyboard focus; a speed button never does.
-  if (window_ == nullptr || (kind_ != PeerKind::kButton && kind_ != PeerKind::kMemo)) return;
+  // Panels and forms never take the keyboard focus; the others do as tab stops.
+  if (window_ == nullptr || kind_ == PeerKind::kPanel || kind_ == PeerKind::kForm) return;
+  tabStop_ = tabStop;
   LONG style = GetWindowLongW(window_, GWL_STYLE);
   style = tabStop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
   SetWindowLongW(window_, GWL_STYLE, style);
@@ -301,10 +350,18 @@ TRect Win32ControlPeer::Frame() {
 
 bool Win32ControlPeer::TakesClicks() const { return IsButton() || kind_ == PeerKind::kLabel; }
 
+bool Win32ControlPeer::Pressable() const {
+  return IsButton() || (kind_ == PeerKind::kLabel && access_.role == AccessibleRole::kLink);
+}
+
+bool Win32ControlPeer::IsPressKey(WPARAM key) const {
+  return Pressable() && (key == VK_SPACE || key == VK_RETURN);
+}
+
 void Win32ControlPeer::Press() {
   pressed_ = true;
   SetCapture(window_);
-  if (kind_ == PeerKind::kButton) SetFocus(window_);
+  if (kind_ == PeerKind::kButton) ::SetFocus(window_);
   InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -320,7 +377,7 @@ void Win32ControlPeer::Release(bool click) {
 void Win32ControlPeer::FocusFirst() {
   HWND target = lastFocus_ != nullptr && IsChild(window_, lastFocus_) ? lastFocus_ : nullptr;
   if (target == nullptr) target = GetNextDlgTabItem(window_, nullptr, FALSE);
-  if (target != nullptr && target != window_ && IsWindowEnabled(target)) SetFocus(target);
+  if (target != nullptr && target != window_ && IsWindowEnabled(target)) ::SetFocus(target);
 }
 
 void Win32ControlPeer::ReportFormSize() {
@@ -348,6 +405,35 @@ LRESULT CALLBACK Win32ControlPeer::WindowProc(HWND window, UINT message, WPARAM 
 
 LRESULT Win32ControlPeer::HandleForm(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_COMMAND:
+      // Escape, as the dialog manager reports it, from whichever control had the focus.
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+        sink_->PeerCancelPressed();
+        return 0;
+      }
+      break;
+    case WM_GETMINMAXINFO: {
+      if (minClient_.width <= 0 && minClient_.height <= 0) break;
+      int dpi = Dpi();
+      RECT r{0, 0, ToDevice(minClient_.width, dpi), ToDevice(minClient_.height, dpi)};
+      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)));
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, r.right - r.left);
+      info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, r.bottom - r.top);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if (backend_->Busy() && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
+    case WM_GETOBJECT: {
+      LRESULT answer = 0;
+      if (AnswerGetObject(window_, wParam, lParam, answer)) return answer;
+      break;
+    }
     case WM_CLOSE:
       // The form decides whether and how it closes; the window stays until it is deleted.
       sink_->PeerCloseRequested();
@@ -460,30 +546,51 @@ LRESULT Win32ControlPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(window_, nullptr, FALSE);
       return 0;
     case WM_SETCURSOR:
+      if (backend_->Busy() && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
       // A label that does something when clicked is a link: the hand shows over it.
-      if (kind_ == PeerKind::kLabel && LOWORD(lParam) == HTCLIENT && sink_->PeerClickable()) {
+      if (kind_ == PeerKind::kLabel && LOWORD(lParam) == HTCLIENT &&
+          (access_.role == AccessibleRole::kLink || sink_->PeerClickable())) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         return TRUE;
       }
       break;
-    case WM_GETDLGCODE: return kind_ == PeerKind::kButton ? DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON : 0;
+    case WM_GETDLGCODE: {
+      if (!Pressable()) return 0;
+      // Return goes to the focused button or link itself, not to the dialog's default button.
+      const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+      LRESULT code = kind_ == PeerKind::kButton ? DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON : DLGC_BUTTON;
+      if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+      return code;
+    }
     case WM_KEYDOWN:
-      if (kind_ == PeerKind::kButton && wParam == VK_SPACE && !pressed_) {
+      if (IsPressKey(wParam) && wParam == VK_SPACE && !pressed_) {
         pressed_ = true;
         InvalidateRect(window_, nullptr, FALSE);
         return 0;
       }
-      if (kind_ == PeerKind::kButton && wParam == VK_RETURN) {
+      if (IsPressKey(wParam) && wParam == VK_RETURN) {
         sink_->PeerClicked();
         return 0;
       }
       break;
     case WM_KEYUP:
-      if (kind_ == PeerKind::kButton && wParam == VK_SPACE && pressed_) {
+      if (IsPressKey(wParam) && wParam == VK_SPACE && pressed_) {
         Release(true);
         return 0;
       }
       break;
+    case kPressLater:
+      if (Pressable() && IsWindowEnabled(window_)) PressNow();
+      return 0;
+    case WM_GETOBJECT: {
+      LRESULT answer = 0;
+      if (AnswerGetObject(window_, wParam, lParam, answer)) return answer;
+      break;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE: InvalidateRect(window_, nullptr, FALSE); return 0;

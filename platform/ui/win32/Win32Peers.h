@@ -3,7 +3,13 @@
 //
 // A form is a top-level window of the class KwuiForm; panels, speed buttons, buttons and labels
 // are owner-drawn child windows of the class KwuiControl, painted in the skin's colours (see
-// Win32Skin.h); the memo is a multi-line EDIT control. Every window gets its font with
+// Win32Skin.h); the memo is a multi-line EDIT control. Keyboard: a form works as a dialog
+// (IsDialogMessage): Tab walks the tab stops (buttons, and speed buttons and labels made tab
+// stops) in sibling order through the panels; Space, Return and Enter press the focused button
+// or link; Escape reaches the form's sink. Accessibility: each window of ours answers
+// WM_GETOBJECT with the system's standard object for it, with the role, name, description and
+// default action the control gave (Win32Accessible.h); a status control raises
+// EVENT_SYSTEM_ALERT when it shows. Every window gets its font with
 // WM_SETFONT and answers WM_GETFONT. A control made before it has a parent sits in the back
 // end's hidden park window. The peer keeps the layer's values (96 dots per inch) and scales
 // them to its window's dots per inch when it applies them.
@@ -44,6 +50,10 @@ class Win32ControlPeer final : public ControlPeer {
   TSize TextExtent(const std::string& text, bool wrap, int width) override;
   void RepaintNow() override;
   TRect Frame() override;
+  void SetAccessibility(const AccessibleSpec& spec) override;
+  void SetFocus() override;
+  void SetMinClientSize(const TSize& size) override;
+  void SetIcon(const std::string& resource) override;
 
   HWND Window() const { return window_; }
   PeerKind Kind() const { return kind_; }
@@ -58,6 +68,15 @@ class Win32ControlPeer final : public ControlPeer {
   // The user's pointer is over the control / holds it pressed (buttons).
   bool Hot() const { return hot_; }
   bool Pressed() const { return pressed_; }
+  const AccessibleSpec& Accessibility() const { return access_; }
+  // A form's control that had the focus when the form was last deactivated (or that SetFocus
+  // named while it was inactive): the focus goes back there on activation.
+  HWND LastFocus() const { return lastFocus_; }
+  // Whether a press (click, Space, Return, a screen reader's default action) does something:
+  // buttons and links.
+  bool Pressable() const;
+  // What a press does: the control's click, as the mouse gives it.
+  void PressNow() { sink_->PeerClicked(); }
 
   // Applies bounds and font again at the window's present dots per inch (after it moved to a
   // monitor of another density).
@@ -93,6 +112,11 @@ class Win32ControlPeer final : public ControlPeer {
   bool pressed_ = false;
   bool applying_ = false;     // the peer itself is moving or sizing its window: report nothing
   HWND lastFocus_ = nullptr;  // a form's control that had the focus when it was deactivated
+  bool tabStop_ = false;
+  AccessibleSpec access_;
+  TSize minClient_;          // a form's smallest client size, layer pixels
+  HICON bigIcon_ = nullptr;  // a form's icons from the program's resources
+  HICON smallIcon_ = nullptr;
 
   void CreateWindowFor(HWND parent);
   void ApplyBounds();
@@ -106,6 +130,7 @@ class Win32ControlPeer final : public ControlPeer {
   void FocusFirst();
   void Press();
   void Release(bool click);
+  bool IsPressKey(WPARAM key) const;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleForm(UINT message, WPARAM wParam, LPARAM lParam);
   void PaintPanel(HDC dc, const RECT& r);

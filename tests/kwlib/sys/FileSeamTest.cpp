@@ -2,16 +2,21 @@
 // calls, reached through the file-system seam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "kwlib/Kwhash.h"
 #include "kwlib/sys/Files.h"
 #include "platform/base/Seam.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Files.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -23,6 +28,9 @@ bool NameExists(const std::string& name) {
   std::error_code ignored;
   return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
+
+using Names = std::vector<std::string>;
+using kwfstest::NamesIn;
 
 class FileSeamTest : public ::testing::Test {
  protected:
@@ -93,6 +101,98 @@ TEST_F(FileSeamTest, ReadFileBufFailsWhenTheWholeLengthCannotBeRead) {
   }
 }
 
+TEST_F(FileSeamTest, ReadFileBufReadsPastTheReportedSizeToTheEnd) {
+  // The file grows between the size query and the reads, as files of /proc and /sys seem to:
+  // what the reads find is what counts.
+  struct Case {
+    const char* label;
+    std::size_t reported;
+    std::size_t more;
+    std::size_t cap;
+  };
+  const Case cases[] = {
+      {"one byte more", 1000, 1, SIZE_MAX},
+      {"exactly the spare bytes more", 1000, 10, SIZE_MAX},
+      {"one byte more than the spare bytes", 1000, 11, SIZE_MAX},
+      {"nothing reported", 0, 5000, SIZE_MAX},
+      {"nothing reported, a byte per read", 0, 300, 1},
+      {"far more than reported, uneven reads", 100, 300001, 4099},
+      {"megabytes more than a large reported size", (std::size_t{9} << 20) + 3, 3 << 20, SIZE_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = tmp / "growing.bin";
+    const std::string bytes = PatternBytes(c.reported + c.more);
+    WriteBytes(name, bytes.substr(0, c.reported));
+    FaultyFileSystem faulty;
+    faulty.readCap = c.cap;
+    bool grown = false;
+    faulty.onCall = [&](int, const std::string& kind, const std::string&) {
+      if (kind != "Read" || grown) return;
+      grown = true;
+      std::ofstream out(name, std::ios::binary | std::ios::app);
+      out.write(bytes.data() + c.reported, static_cast<std::streamsize>(c.more));
+    };
+    std::int32_t length = 0;
+    std::unique_ptr<char[]> whole;
+    {
+      UseFileSystem use(faulty);
+      whole.reset(ReadFileBuf(name, length));
+    }
+    ASSERT_TRUE(grown);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(length, static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(std::string(whole.get(), bytes.size()), bytes);
+    for (std::int32_t i = length; i < length + 10; ++i) EXPECT_EQ(whole[i], '\0') << "index " << i;
+    EXPECT_EQ(faulty.OpenHandles(), 0);
+  }
+}
+
+TEST_F(FileSeamTest, AReadErrorPastTheReportedSizeFailsTheRead) {
+  const std::string name = tmp / "f.bin";
+  for (long long limit : {100LL, 105LL}) {
+    SCOPED_TRACE("a read error after " + std::to_string(limit) + " bytes");
+    const std::string bytes = PatternBytes(200);
+    WriteBytes(name, bytes.substr(0, 100));
+    FaultyFileSystem faulty;
+    faulty.readLimit = limit;
+    faulty.readLimitError = EIO;
+    faulty.onCall = [&, grown = false](int, const std::string& kind, const std::string&) mutable {
+      if (kind != "Read" || grown) return;
+      grown = true;
+      WriteBytes(name, bytes);
+    };
+    UseFileSystem use(faulty);
+    std::int32_t length = 77;
+    EXPECT_EQ(ReadFileBuf(name, length), nullptr);
+    EXPECT_EQ(length, 0);
+  }
+}
+
+TEST_F(FileSeamTest, NoDescriptorLeftGivesTheFailureResultsAndChangesNothing) {
+  const std::string name = tmp / "f.bin";
+  const std::string other = tmp / "other.bin";
+  WriteBytes(name, "old content");
+  WriteBytes(other, "other content");
+  FaultyFileSystem faulty;
+  faulty.Refuse("Open", std::errc::too_many_files_open);
+  UseFileSystem use(faulty);
+  std::int32_t length = 55;
+  EXPECT_EQ(ReadFileBuf(name, length), nullptr);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(ReadFile(name, length), "");
+  EXPECT_FALSE(SaveFile(name, "new", 3));
+  EXPECT_FALSE(KwFileCopy(name, other, fcmAlways));
+  EXPECT_FALSE(KwFileCopy(tmp / "new.bin", other, fcmAlways));
+  TKwHash dict(4);
+  dict.Set("a", "1");
+  EXPECT_EQ(dict.SaveToFile(name.c_str()), 0);
+  EXPECT_EQ(dict.LoadFromFile(other.c_str()), 0);
+  EXPECT_EQ(dict.Count(), 1);
+  EXPECT_EQ(ReadBytes(name), "old content");
+  EXPECT_EQ(NamesIn(tmp.Path()), (Names{"f.bin", "other.bin"}));
+}
+
 TEST_F(FileSeamTest, ReadFileBufGivesANegativeLengthWhenTheLengthCannotBeHad) {
   const std::string name = tmp / "f.bin";
   WriteBytes(name, "abc");
@@ -117,22 +217,26 @@ TEST_F(FileSeamTest, SaveFileWritesEverythingThroughShortWrites) {
   EXPECT_EQ(ReadBytes(name), bytes);
 }
 
-TEST_F(FileSeamTest, SaveFileFailsOnAFullDiskAndLeavesNoCutOffContent) {
+TEST_F(FileSeamTest, SaveFileOnAFullDiskFailsAndLeavesTheOldFileAsItWas) {
   struct Case {
     const char* label;
+    const char* old;  // null: no file before
     long long limit;
     bool zero;  // the system stops taking bytes without an error
   };
   const Case cases[] = {
-      {"full after 4 bytes", 4, false},
-      {"full at once", 0, false},
-      {"one byte short", 9, false},
-      {"writes give 0 after 4 bytes", 4, true},
+      {"full after 4 bytes", "old content", 4, false},
+      {"full at once", "old content", 0, false},
+      {"one byte short", "old content", 9, false},
+      {"writes give 0 after 4 bytes", "old content", 4, true},
+      {"an empty old file", "", 4, false},
+      {"no file before", nullptr, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string name = tmp / "full.bin";
-    WriteBytes(name, "old content");
+    std::filesystem::remove(name);
+    if (c.old != nullptr) WriteBytes(name, c.old);
     FaultyFileSystem faulty;
     faulty.writeLimit = c.limit;
     faulty.writeLimitGivesZero = c.zero;
@@ -140,7 +244,42 @@ TEST_F(FileSeamTest, SaveFileFailsOnAFullDiskAndLeavesNoCutOffContent) {
       UseFileSystem use(faulty);
       EXPECT_FALSE(SaveFile(name, "0123456789", 10));
     }
-    EXPECT_EQ(ReadBytes(name), "");
+    if (c.old != nullptr) {
+      EXPECT_EQ(ReadBytes(name), c.old);
+    } else {
+      EXPECT_FALSE(NameExists(name));
+    }
+    EXPECT_EQ(NamesIn(tmp.Path()), c.old != nullptr ? Names{"full.bin"} : Names{});
+  }
+}
+
+TEST_F(FileSeamTest, SaveFileLeavesTheOldFileWhenAnyStepFails) {
+  // Every failure the steps of a save can meet: the old file stays whole, nothing is left over.
+  struct Case {
+    const char* label;
+    const char* kind;
+    std::errc error;
+  };
+  const Case cases[] = {
+      {"no descriptors left", "Open", std::errc::too_many_files_open},
+      {"the new file cannot be made", "Open(new)", std::errc::no_space_on_device},
+      {"flushing fails", "Sync", std::errc::io_error},
+      {"the permissions cannot be set", "SetPermissions", std::errc::operation_not_permitted},
+      {"the rename is refused", "Rename", std::errc::permission_denied},
+  };
+  const std::string name = tmp / "kept.bin";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteBytes(name, "old content");
+    FaultyFileSystem faulty;
+    faulty.Refuse(c.kind, c.error);
+    {
+      UseFileSystem use(faulty);
+      EXPECT_FALSE(SaveFile(name, "new", 3));
+    }
+    EXPECT_EQ(ReadBytes(name), "old content");
+    EXPECT_EQ(NamesIn(tmp.Path()), Names{"kept.bin"});
+    EXPECT_EQ(faulty.OpenHandles(), 0);
   }
 }
 
@@ -159,7 +298,12 @@ bool SystemCopiesBetweenOpenFiles(const TempFolder& tmp) {
   WriteBytes(tmp / "probe-from", "x");
   TFileHandle from(FileOpen(tmp / "probe-from", fmOpenRead | fmShareDenyNone));
   TFileHandle to(FileCreate(tmp / "probe-to", fmShareDenyNone));
-  return from && to && FileCopyRange(from.Get(), to.Get(), 1) == 1;
+  const bool copies = from && to && FileCopyRange(from.Get(), to.Get(), 1) == 1;
+  from.Close();
+  to.Close();
+  std::filesystem::remove(tmp / "probe-from");
+  std::filesystem::remove(tmp / "probe-to");
+  return copies;
 }
 
 class FileCopySeamTest : public FileSeamTest {
@@ -219,7 +363,7 @@ TEST_F(FileCopySeamTest, CopiesWholeThroughShortReadsAndWritesAndWithoutKernelCo
   }
 }
 
-TEST_F(FileCopySeamTest, AFailedOrShortCopyLeavesNoDestination) {
+TEST_F(FileCopySeamTest, AFailedCopyLeavesTheOldDestinationOrNone) {
   struct Case {
     const char* label;
     int copyRangeError;
@@ -242,27 +386,55 @@ TEST_F(FileCopySeamTest, AFailedOrShortCopyLeavesNoDestination) {
   };
   const bool kernelCopies = SystemCopiesBetweenOpenFiles(tmp);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
     // A disk that fills after some kernel copies needs a system that makes them.
     if (c.copyRangeLimit > 0 && !kernelCopies) continue;
-    WriteBytes(destination, "an old destination");
-    FaultyFileSystem faulty;
-    faulty.copyRangeError = c.copyRangeError;
-    faulty.copyRangeLimit = c.copyRangeLimit;
-    faulty.writeLimit = c.writeLimit;
-    faulty.writeLimitGivesZero = c.writeLimitGivesZero;
-    faulty.readLimit = c.readLimit;
-    faulty.readLimitError = c.readLimitError;
-    faulty.closeFails = c.closeFails;
-    {
-      UseFileSystem use(faulty);
-      EXPECT_FALSE(KwFileCopy(destination, source, fcmAlways));
+    for (const bool oldThere : {true, false}) {
+      SCOPED_TRACE(std::string(c.label) + (oldThere ? ", over an old destination" : ", new"));
+      std::filesystem::remove(destination);
+      if (oldThere) WriteBytes(destination, "an old destination");
+      FaultyFileSystem faulty;
+      faulty.copyRangeError = c.copyRangeError;
+      faulty.copyRangeLimit = c.copyRangeLimit;
+      faulty.writeLimit = c.writeLimit;
+      faulty.writeLimitGivesZero = c.writeLimitGivesZero;
+      faulty.readLimit = c.readLimit;
+      faulty.readLimitError = c.readLimitError;
+      faulty.closeFails = c.closeFails;
+      {
+        UseFileSystem use(faulty);
+        EXPECT_FALSE(KwFileCopy(destination, source, fcmAlways));
+      }
+      if (oldThere) {
+        EXPECT_EQ(ReadBytes(destination), "an old destination");
+        EXPECT_EQ(NamesIn(tmp.Path()), (Names{"dst.bin", "src.bin"}));
+      } else {
+        EXPECT_EQ(NamesIn(tmp.Path()), Names{"src.bin"});
+      }
+      EXPECT_EQ(faulty.OpenHandles(), 0);
+      // The source is untouched and can be copied again.
+      EXPECT_TRUE(KwFileCopy(destination, source, fcmUpdate));
+      EXPECT_EQ(ReadBytes(destination), bytes);
     }
-    EXPECT_FALSE(NameExists(destination));
-    // The source is untouched and can be copied again.
-    EXPECT_TRUE(KwFileCopy(destination, source, fcmUpdate));
-    EXPECT_EQ(ReadBytes(destination), bytes);
   }
+}
+
+TEST_F(FileCopySeamTest, ACopyOverAnOldDestinationIsFlushedBeforeItTakesItsPlace) {
+  WriteBytes(destination, "an old destination");
+  {
+    UseFileSystem use(calls);
+    EXPECT_TRUE(KwFileCopy(destination, source, fcmAlways));
+  }
+  EXPECT_EQ(ReadBytes(destination), bytes);
+  // The copy's data went to the disk, then it took the old one's name, then the folder was
+  // flushed; the old destination was never emptied or deleted.
+  const std::vector<std::string>& names = calls.Names();
+  const auto at = [&](const std::string& kind) {
+    return std::find(names.begin(), names.end(), kind) - names.begin();
+  };
+  EXPECT_LT(at("Sync"), at("Rename"));
+  EXPECT_LT(at("Rename"), at("SyncFolder"));
+  EXPECT_EQ(calls.CallsOf("Truncate"), 0);
+  EXPECT_EQ(calls.CallsOf("Unlink"), 0);
 }
 
 TEST_F(FileCopySeamTest, ASourceWhoseTimesCannotBeReadIsNotCopied) {

@@ -1,6 +1,7 @@
 // Tests of the library's whole-file routines on every system: sizes, whole reads and writes,
 // lines, out-of-date checks, copies with their modes, sharing and times, and KwGetPath. Another
-// process holding a file is tested in posix/ and win32/.
+// process holding a file, special files and /proc are tested in posix/, openers outside the file
+// layer in win32/.
 #include "kwlib/sys/Files.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/text/StringList.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/FileTimeUnit.h"
 #include "tests/support/TempFolder.h"
 
@@ -129,6 +131,46 @@ TEST_F(KwlibFilesTest, SizesOfTwoGibibytesAndMoreKeepTheLow32BitsAndAreNotRead) 
     EXPECT_EQ(length, -1);
     EXPECT_EQ(ReadFile(name, length), "");
     EXPECT_EQ(length, -1);
+  }
+}
+
+TEST_F(KwlibFilesTest, NamesAsLongAsTheSystemTakesAreReadWrittenAndCopied) {
+  const std::string longest = tmp / std::string(255, 'n');
+  const std::string tooLong = tmp / std::string(256, 'n');
+  const std::string source = tmp / "src.bin";
+  WriteBytes(source, "new content");
+  struct Case {
+    const char* label;
+    std::string name;
+    bool old;  // a file of that name exists before
+    bool works;
+  };
+  const std::vector<Case> cases = {
+      {"255 bytes, new", longest, false, true},
+      {"255 bytes, over an old file", longest, true, true},
+      {"256 bytes", tooLong, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(longest);
+    if (c.old) WriteBytes(c.name, "an old content");
+    EXPECT_EQ(SaveFile(c.name, "saved", 5), c.works);
+    std::int32_t length = 0;
+    std::unique_ptr<char[]> whole(ReadFileBuf(c.name, length));
+    EXPECT_EQ(whole != nullptr, c.works);
+    if (c.works) {
+      EXPECT_EQ(std::string(whole.get(), static_cast<std::size_t>(length)), "saved");
+    }
+    EXPECT_EQ(KwFileCopy(c.name, source, fcmAlways), c.works);
+    if (c.works) {
+      EXPECT_EQ(ReadBytes(c.name), "new content");
+    }
+    EXPECT_EQ(NameExists(c.name), c.works);
+    if (c.works) {
+      // Nothing left over beside it.
+      EXPECT_EQ(kwfstest::NamesIn(tmp.Path()),
+                (std::vector<std::string>{std::string(255, 'n'), "src.bin"}));
+    }
   }
 }
 

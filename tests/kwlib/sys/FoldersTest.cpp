@@ -19,7 +19,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/StringList.h"
-#include "tests/kwlib/sys/ReferenceWalk.h"
+#include "tests/kwlib/sys/FolderTestSupport.h"
 #include "tests/platform/files/FaultyFileSystem.h"
 #include "tests/support/SystemPaths.h"
 #include "tests/support/TempFolder.h"
@@ -165,6 +165,31 @@ TEST(FindFile, AnErrorOfTheListPassesAndClosesEveryFolder) {
   list.OnChange = [](TObject*) { throw Exception("full"); };
   EXPECT_THROW(_FindFileFunc(&list, dir.Path()), Exception);
   EXPECT_EQ(calls.OpenHandles(), 0);
+}
+
+TEST(FindFile, TheFoldersHeldOpenDoNotGrowWithTheDepth) {
+  struct Row {
+    int depth;
+    int mostOpen = 0;
+  };
+  Row rows[] = {{30}, {300}};
+  for (Row& row : rows) {
+    SCOPED_TRACE("depth " + std::to_string(row.depth));
+    TempFolder dir;
+    const std::vector<std::string> files =
+        kwsystest::MakeChain(dir.Path(), row.depth, {0, row.depth});
+    FaultyFileSystem calls;
+    calls.onCall = [&](int, const std::string&, const std::string&) {
+      row.mostOpen = std::max(row.mostOpen, calls.OpenHandles());
+    };
+    UseFileSystem use(calls);
+    const std::vector<std::string> found = Find(dir.Path());
+    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()),
+              std::set<std::string>(files.begin(), files.end()));
+    EXPECT_EQ(calls.OpenHandles(), 0);
+  }
+  EXPECT_EQ(rows[1].mostOpen, rows[0].mostOpen);
+  EXPECT_LT(rows[0].mostOpen, 30);
 }
 
 // --- SortStringList ------------------------------------------------------------------------

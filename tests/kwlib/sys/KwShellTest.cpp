@@ -16,18 +16,20 @@
 #include "platform/registry/Registry.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellLink.h"
-#include "platform/shell/ShellSystem.h"
 #include "platform/shell/posix/NetworkState.h"
+#include "platform/shell/posix/ShellLinkBytes.h"
+#include "platform/shell/posix/ShellSystem.h"
 #include "platform/text/CodePage.h"
 #include "tests/kwlib/sys/SysTestSupport.h"
 #include "tests/platform/files/FaultyFileSystem.h"
-#include "tests/platform/shell/ShellTestSupport.h"
+#include "tests/platform/shell/ArgsEchoRun.h"
+#include "tests/platform/shell/posix/ShellTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace std::string_literals;
-using kwshelltest::ScopedEnv;
+using kwtest::ScopedEnv;
 
 // --- The command line ----------------------------------------------------------------------
 
@@ -106,34 +108,7 @@ TEST(ShellExecCommandLine, SplittingTheLineGivesTheArgumentsBack) {
 
 // --- ShellExecWait -------------------------------------------------------------------------
 
-// The arguments the helper wrote back: "<length>:<bytes>\n" each.
-std::vector<std::string> ArgsWritten(const std::string& file) {
-  std::vector<std::string> args;
-  std::string text = ReadBytes(file);
-  std::size_t p = 0;
-  while (p < text.size()) {
-    std::size_t colon = text.find(':', p);
-    std::size_t length = std::stoul(text.substr(p, colon - p));
-    args.push_back(text.substr(colon + 1, length));
-    p = colon + 1 + length + 1;
-  }
-  return args;
-}
-
-class HelperRun {
- public:
-  HelperRun()
-      : out_("KW_ARGS_OUT", dir_ / "args.txt"),
-        wait_("KW_ARGS_WAIT_FOR", std::nullopt),
-        exit_("KW_ARGS_EXIT", std::nullopt) {}
-  const TempFolder& Dir() const { return dir_; }
-  std::string Out() const { return dir_ / "args.txt"; }
-  bool Wrote() const { return std::filesystem::exists(Out()); }
-
- private:
-  TempFolder dir_;
-  ScopedEnv out_, wait_, exit_;
-};
+using HelperRun = kwshelltest::ArgsEchoRun;
 
 TEST(ShellExecWait, TheProgramReceivesItsArgumentsUnchanged) {
   struct Row {
@@ -165,7 +140,7 @@ TEST(ShellExecWait, TheProgramReceivesItsArgumentsUnchanged) {
     HelperRun run;
     EXPECT_TRUE(ShellExecWait(nullptr, KW_ARGS_ECHO, row.first, row.second, SW_SHOW));
     ASSERT_TRUE(run.Wrote());  // the wait ended after the program had finished
-    EXPECT_EQ(ArgsWritten(run.Out()), row.received);
+    EXPECT_EQ(run.Written(), row.received);
   }
 }
 
@@ -177,7 +152,7 @@ TEST(ShellExecWait, AProgramWhoseNameHasBlanksAndKoreanStarts) {
   std::filesystem::copy_file(KW_ARGS_ECHO, program);
   EXPECT_TRUE(ShellExecWait(nullptr, program, "x", "", 0));
   ASSERT_TRUE(run.Wrote());
-  EXPECT_EQ(ArgsWritten(run.Out()), std::vector<std::string>{"x"});
+  EXPECT_EQ(run.Written(), std::vector<std::string>{"x"});
 }
 
 TEST(ShellExecWait, TheWaitLastsWhileTheWindowKeepsRepainting) {
@@ -239,7 +214,7 @@ TEST(ShellExecWait, TextsNoLineCanCarryAreRefusedAndNothingStarts) {
     SCOPED_TRACE(row.label);
     {
       Recorder recorder;
-      kwshell::ScopedShellSystem use(recorder);
+      kwbase::ScopedOverride<kwshell::ShellSystem> use(recorder);
       EXPECT_FALSE(ShellExecWait(nullptr, row.program, row.first, row.second, SW_SHOW));
       EXPECT_EQ(recorder.spawns, 0);
     }
@@ -469,7 +444,7 @@ struct FakeNetwork : kwshell::NetworkSource {
 
 TEST(InternetConnected, FollowsTheSystemsRoutesAndInterfaces) {
   FakeNetwork net;
-  kwshell::ScopedNetworkSource use(net);
+  kwbase::ScopedOverride<kwshell::NetworkSource> use(net);
   EXPECT_FALSE(InternetConnected());  // no network at all
   net.v4 =
       "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"

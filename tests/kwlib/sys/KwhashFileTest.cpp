@@ -1,4 +1,5 @@
-// Tests of the dictionary's file form: TKwHash::LoadFromFile and TKwHash::SaveToFile.
+// Tests of the dictionary's file form on every system: TKwHash::LoadFromFile and SaveToFile.
+// (Special files and /proc: posix/KwhashFileTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,12 +12,14 @@
 #include "platform/base/Seam.h"
 #include "platform/files/FileSystem.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace std::string_literals;
 using Entries = std::map<std::string, std::string>;
+using kwfstest::NamesIn;
 
 // The entries of the dictionary under the given names (absent names left out).
 Entries EntriesOf(TKwHash& dict, const std::vector<std::string>& names) {
@@ -96,6 +99,25 @@ TEST_F(KwhashFileTest, LoadOfNothingReadableGivesZeroAndChangesNothing) {
   }
   TKwHash dict(4);
   EXPECT_EQ(dict.LoadFromFile(nullptr), 0);
+}
+
+TEST_F(KwhashFileTest, NamesAsLongAsTheSystemTakesAreSavedAndLoaded) {
+  TKwHash dict(4);
+  dict.Set("a", "1");
+  const std::string longest = tmp / std::string(255, 'n');
+  for (const bool old : {false, true}) {
+    SCOPED_TRACE(old ? "over an old file" : "new");
+    EXPECT_EQ(dict.SaveToFile(longest.c_str()), 1);
+    EXPECT_EQ(ReadBytes(longest), "a=1\n");
+    TKwHash back(4);
+    EXPECT_EQ(back.LoadFromFile(longest.c_str()), 1);
+    EXPECT_EQ(HashComp(&dict, &back), 0);
+  }
+  EXPECT_EQ(NamesIn(tmp.Path()), std::vector<std::string>{std::string(255, 'n')});
+  const std::string tooLong = tmp / std::string(256, 'n');
+  EXPECT_EQ(dict.SaveToFile(tooLong.c_str()), 0);
+  TKwHash back(4);
+  EXPECT_EQ(back.LoadFromFile(tooLong.c_str()), 0);
 }
 
 TEST_F(KwhashFileTest, SaveWritesEntryLinesInOrderAndLeavesOutMemoryOnlyAndEmptyEntries) {
@@ -182,7 +204,12 @@ TEST_F(KwhashFileTest, SaveGivesZeroWhereNoFileCanBeMade) {
   EXPECT_EQ(dict.SaveToFile(nullptr), 0);
 }
 
-TEST_F(KwhashFileTest, AFailedWriteGivesZeroAndLeavesNoPartOfTheDictionary) {
+TEST_F(KwhashFileTest, AFailedWriteGivesZeroAndLeavesTheOldFileAsItWas) {
+  TKwHash old(4);
+  old.Set("old", "entry");
+  ASSERT_EQ(old.SaveToFile(file.c_str()), 1);
+  const std::string before = ReadBytes(file);
+
   TKwHash dict(64);
   for (int i = 0; i < 5000; ++i) dict.Set(("name" + std::to_string(i)).c_str(), "some value");
   for (long long limit : {0LL, 10LL, 70000LL}) {
@@ -193,9 +220,21 @@ TEST_F(KwhashFileTest, AFailedWriteGivesZeroAndLeavesNoPartOfTheDictionary) {
       kwbase::ScopedOverride<kwfs::FileSystem> use(faulty);
       EXPECT_EQ(dict.SaveToFile(file.c_str()), 0);
     }
-    EXPECT_EQ(ReadBytes(file), "");
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(NamesIn(tmp.Path()), std::vector<std::string>{"dict.txt"});
     TKwHash back(4);
-    EXPECT_EQ(back.LoadFromFile(file.c_str()), 0);
+    EXPECT_EQ(back.LoadFromFile(file.c_str()), 1);
+    EXPECT_EQ(HashComp(&old, &back), 0);
+  }
+  {
+    SCOPED_TRACE("the new file cannot be flushed");
+    kwfstest::FaultyFileSystem faulty;
+    faulty.Refuse("Sync", std::errc::io_error);
+    {
+      kwbase::ScopedOverride<kwfs::FileSystem> use(faulty);
+      EXPECT_EQ(dict.SaveToFile(file.c_str()), 0);
+    }
+    EXPECT_EQ(ReadBytes(file), before);
   }
   // Short writes that get everything in are no failure.
   kwfstest::FaultyFileSystem shortWrites;

@@ -4,8 +4,9 @@
 // modes and read-only files in win32/.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,21 +17,14 @@
 #include "platform/files/RandomBits.h"
 #include "platform/files/ReplaceFile.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using kwfstest::FaultyFileSystem;
 using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
-
-// The names in folder, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using kwfstest::NamesIn;
 
 TEST(ReplaceFile, WritesTheWholeContentAndLeavesNothingElse) {
   TempFolder dir;
@@ -43,7 +37,7 @@ TEST(ReplaceFile, WritesTheWholeContentAndLeavesNothingElse) {
     std::string why;
     EXPECT_FALSE(kwfs::ReplaceFile(name, bytes, {}, &why)) << why;
     EXPECT_EQ(ReadBytes(name), bytes);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
   }
   // An empty content makes an empty file.
   EXPECT_FALSE(kwfs::ReplaceFile(dir / "f", ""));
@@ -102,7 +96,7 @@ TEST(ReplaceFile, EveryCallFailingLeavesTheOldFileOrTheNewAndNoTemporary) {
     } else if (ec) {
       EXPECT_EQ(now, "old content");
     }
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"target"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"target"});
   }
 }
 
@@ -136,8 +130,44 @@ TEST(ReplaceFile, ShortWritesAreCompletedAndAWriteThatTakesNothingFails) {
     EXPECT_EQ(ec, std::errc::no_space_on_device);
     EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
     EXPECT_EQ(ReadBytes(name), bytes);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
   }
+}
+
+TEST(ReplaceFile, AContentWrittenPieceByPieceReplacesTheFileOnlyWhenWhole) {
+  TempFolder dir;
+  const std::string name = dir / "f";
+  // Writes the content in pieces through the seam, failing with fail after the first piece.
+  auto writer = [](std::error_code fail) {
+    return [fail](kwfs::FileHandle file) -> std::error_code {
+      std::size_t written = 0;
+      for (const char* piece : {"first ", "second"}) {
+        if (std::error_code ec = kwfs::Fs().Write(file, piece, std::strlen(piece), written)) {
+          return ec;
+        }
+        if (fail) return fail;
+      }
+      return {};
+    };
+  };
+  WriteBytes(name, "old");
+  EXPECT_FALSE(kwfs::ReplaceFileWith(name, writer({})));
+  EXPECT_EQ(ReadBytes(name), "first second");
+
+  std::string why;
+  EXPECT_EQ(
+      kwfs::ReplaceFileWith(name, writer(std::make_error_code(std::errc::io_error)), {}, &why),
+      std::errc::io_error);
+  EXPECT_EQ(why.find("cannot write"), 0u) << why;
+  EXPECT_EQ(ReadBytes(name), "first second");
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
+
+  // What the writer raises passes, and takes its temporary file with it.
+  EXPECT_THROW(kwfs::ReplaceFileWith(
+                   name, [](kwfs::FileHandle) -> std::error_code { throw std::bad_alloc(); }),
+               std::bad_alloc);
+  EXPECT_EQ(ReadBytes(name), "first second");
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
 }
 
 TEST(ReplaceFile, ANamePlantedInTheWayIsLeftAloneAndAnotherIsDrawn) {
@@ -175,7 +205,7 @@ TEST(ReplaceFile, AFolderIsRefused) {
   std::string why;
   EXPECT_EQ(kwfs::ReplaceFile(dir / "folder", "x", {}, &why), std::errc::is_a_directory);
   EXPECT_NE(why.find("a folder"), std::string::npos) << why;
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"folder"}));
+  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"folder"}));
 }
 
 TEST(RandomBits, ThreadsDrawAtOnceAndNeverTheSame) {

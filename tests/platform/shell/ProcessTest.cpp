@@ -1,20 +1,14 @@
-// Starting and waiting for programs: the command-line split, CreateProcessA and the waits, exit
-// statuses, handles, and children that are collected whatever happens.
+// Starting programs from a command line, on every system: the command-line split, and the
+// arguments a program started with StartCommandLine receives (written back by ArgsEcho).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/shell/Process.h"
-#include "platform/shell/ShellSystem.h"
-#include "tests/support/TempFolder.h"
+#include "platform/shell/Shell.h"
+#include "platform/text/CodePage.h"
+#include "tests/platform/shell/ArgsEchoRun.h"
 
 namespace {
 
@@ -42,9 +36,10 @@ TEST(CommandLine, SplitsByTheStandardRules) {
       {"prog \\\\\"a b\"", {"prog", "\\a b"}},  // \\" is a backslash, then a quote opens
       {"prog \\\\\\\"a", {"prog", "\\\"a"}},    // \\\" is a backslash and a plain quote
       {"prog a\\\\b \\c\\",
-       {"prog", "a\\\\b", "\\c\\"}},          // backslashes not before a quote are plain
-      {"prog \"a\\\\\"", {"prog", "a\\"}},    // \\ before the closing quote is one
-      {"prog \"a\"\"b\"", {"prog", "a\"b"}},  // "" inside quotes is a plain quote
+       {"prog", "a\\\\b", "\\c\\"}},                     // backslashes not before a quote are plain
+      {"prog \"a\\\\\"", {"prog", "a\\"}},               // \\ before the closing quote is one
+      {"prog \"a\"\"b\"", {"prog", "a\"b"}},             // "" inside quotes is a plain quote
+      {"prog \"a\"\"b c\" d", {"prog", "a\"b c", "d"}},  // ... and the quoted part goes on
       {"prog \"unclosed arg", {"prog", "unclosed arg"}},
       {"prog \xB0\xA1 \"\xEB\xAC\xB8 \xEC\x84\x9C\"",
        {"prog", "\xB0\xA1", "\xEB\xAC\xB8 \xEC\x84\x9C"}},
@@ -56,251 +51,81 @@ TEST(CommandLine, SplitsByTheStandardRules) {
   }
 }
 
-// Starts line; the handle is closed at the end of the scope.
-struct Started {
-  PROCESS_INFORMATION info{};
-  bool ok = false;
-  explicit Started(const std::string& line, const char* application = nullptr,
-                   const char* folder = nullptr) {
-    STARTUPINFOA start{};
-    start.cb = sizeof start;
-    ok = CreateProcessA(application, line.c_str(), nullptr, nullptr, false, 0, nullptr, folder,
-                        &start, &info);
-  }
-  ~Started() {
-    if (ok) CloseHandle(info.hProcess);
-  }
-  Started(const Started&) = delete;
-  Started& operator=(const Started&) = delete;
-  HANDLE h() const { return info.hProcess; }
-  // Polls in 5 ms waits until the end; the number of rounds it took.
-  int WaitEnd() const {
-    int rounds = 1;
-    while (WaitForSingleObject(h(), 5) == WAIT_TIMEOUT) ++rounds;
-    return rounds;
+class StartCommandLineTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetACP(0); }
+
+  // Starts ArgsEcho with the argument part arguments and waits for its end; its exit code.
+  static DWORD RunEcho(const std::string& arguments) {
+    TProcessHandle process(
+        kwshell::StartCommandLine(std::string("\"" KW_ARGS_ECHO "\" ") + arguments, SW_SHOW));
+    EXPECT_NE(process.Get(), nullptr);
+    if (process.Get() == nullptr) return 12345;
+    EXPECT_EQ(WaitForSingleObject(process.Get(), INFINITE), WAIT_OBJECT_0);
+    DWORD code = 12345;
+    EXPECT_TRUE(GetExitCodeProcess(process.Get(), &code));
+    return code;
   }
 };
 
-DWORD ExitCode(HANDLE h) {
-  DWORD code = 12345;
-  EXPECT_TRUE(GetExitCodeProcess(h, &code));
-  return code;
-}
-
-TEST(Process, ExitCodesComeBackOnceTheProgramEnds) {
+TEST_F(StartCommandLineTest, TheProgramReceivesTheArgumentsOfTheLine) {
   struct Row {
-    const char* line;
-    DWORD code;
+    const char* label;
+    unsigned codePage;  // 0: the system's
+    std::string arguments;
+    std::vector<std::string> received;
   };
   const Row rows[] = {
-      {"true", 0},
-      {"false", 1},
-      {"\"sh\" \"-c\" \"exit 7\"", 7},
-      {"sh -c \"exit 259\"", 3},
-      {"sh -c \"kill -TERM $$\"", 128 + SIGTERM},
+      {"plain", 0, "a b", {"a", "b"}},
+      {"quoted blanks and tabs", 0, "\"a b\" \"\t c \"", {"a b", "\t c "}},
+      {"quotes inside", 0, "\"say \\\"hi\\\"\" \\\"", {"say \"hi\"", "\""}},
+      {"backslashes before quotes",
+       0,
+       "\"a\\\\\\\"b\" \"C:\\dir\\\\\" \"\\\\\\\\\"",
+       {"a\\\"b", "C:\\dir\\", "\\\\"}},
+      {"backslashes elsewhere are plain",
+       0,
+       "C:\\a\\b \\\\server\\share\\",
+       {"C:\\a\\b", "\\\\server\\share\\"}},
+      {"empty arguments", 0, "\"\" x \"\"", {"", "x", ""}},
+      {"shell syntax is plain text",
+       0,
+       "\"$(touch x); `y` | z > w\" *",
+       {"$(touch x); `y` | z > w", "*"}},
+      {"the line ends at its zero byte", 0, "a \"b\0c\" d"s, {"a", "b"}},
+      {"Korean in code page 949",
+       949,
+       "\"\xB9\xAE\xBC\xAD \xB0\xA1\" \"\xB0\xA1\\\\\"",
+       {"\xB9\xAE\xBC\xAD \xB0\xA1", "\xB0\xA1\\"}},
+      {"Korean in UTF-8",
+       65001,
+       "\"\xEB\xAC\xB8\xEC\x84\x9C \xEA\xB0\x80\"",
+       {"\xEB\xAC\xB8\xEC\x84\x9C \xEA\xB0\x80"}},
+      {"Latin letters in code page 1252", 1252, "\"\xE9t\xE9\" \xFC", {"\xE9t\xE9", "\xFC"}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.line);
-    Started p(row.line);
-    ASSERT_TRUE(p.ok);
-    EXPECT_NE(p.info.dwProcessId, 0u);
-    EXPECT_EQ(p.info.hThread, nullptr);
-    EXPECT_EQ(WaitForSingleObject(p.h(), INFINITE), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(p.h(), 0), WAIT_OBJECT_0);  // and stays ended
-    EXPECT_EQ(ExitCode(p.h()), row.code);
+    SCOPED_TRACE(row.label);
+    SetACP(row.codePage);
+    kwshelltest::ArgsEchoRun run;
+    EXPECT_EQ(RunEcho(row.arguments), 0u);
+    ASSERT_TRUE(run.Wrote());
+    EXPECT_EQ(run.Written(), row.received);
   }
 }
 
-TEST(Process, ARunningProgramIsStillActiveUntilItEnds) {
-  Started p("sleep 60");
-  ASSERT_TRUE(p.ok);
-  EXPECT_EQ(WaitForSingleObject(p.h(), 0), WAIT_TIMEOUT);
-  EXPECT_EQ(WaitForSingleObject(p.h(), 5), WAIT_TIMEOUT);
-  EXPECT_EQ(ExitCode(p.h()), STILL_ACTIVE);
-  ASSERT_EQ(::kill(static_cast<pid_t>(p.info.dwProcessId), SIGKILL), 0);
-  p.WaitEnd();
-  EXPECT_EQ(ExitCode(p.h()), 128u + SIGKILL);
+TEST_F(StartCommandLineTest, TheExitCodeComesBackOnceTheProgramEnds) {
+  kwshelltest::ArgsEchoRun run;
+  kwtest::ScopedEnv exitCode("KW_ARGS_EXIT", "7");
+  EXPECT_EQ(RunEcho("x"), 7u);
+  EXPECT_TRUE(run.Wrote());
 }
 
-TEST(Process, ProgramsThatCannotStartGiveFalse) {
-  for (const char* line :
-       {"quorvel-no-such-program", "\"/no/such/dir/prog\" a", "", "\"\" x", "   "}) {
+TEST_F(StartCommandLineTest, ProgramsThatCannotStartGiveNoHandle) {
+  for (const std::string& line :
+       {"quorvel-no-such-program"s, "\"/no/such/dir/prog\" a"s, ""s, "\"\" x"s, "   "s}) {
     SCOPED_TRACE(line);
-    Started p(line);
-    EXPECT_FALSE(p.ok);
-    EXPECT_EQ(p.info.hProcess, nullptr);
+    EXPECT_EQ(kwshell::StartCommandLine(line, SW_SHOW), nullptr);
   }
-  STARTUPINFOA start{};
-  int env = 0;
-  PROCESS_INFORMATION info{};
-  EXPECT_FALSE(
-      CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, &env, nullptr, &start, &info));
-  EXPECT_FALSE(CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, nullptr, nullptr, &start,
-                              nullptr));
-}
-
-TEST(Process, TheApplicationNameAndTheFolderAreUsed) {
-  TempFolder dir;
-  // applicationName replaces the line's first argument; the rest are its arguments.
-  Started touch("ignored-name created.txt", "touch", dir.Path().c_str());
-  ASSERT_TRUE(touch.ok);
-  touch.WaitEnd();
-  EXPECT_EQ(ExitCode(touch.h()), 0u);
-  EXPECT_TRUE(std::filesystem::exists(dir / "created.txt"));
-  Started alone("", "true");
-  ASSERT_TRUE(alone.ok);
-  alone.WaitEnd();
-  EXPECT_EQ(ExitCode(alone.h()), 0u);
-}
-
-TEST(Process, ForeignHandlesAreRefused) {
-  int local = 0;
-  HANDLE bogus = &local;
-  DWORD code = 0;
-  EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
-  EXPECT_EQ(WaitForSingleObject(bogus, 5), WAIT_FAILED);
-  EXPECT_FALSE(GetExitCodeProcess(bogus, &code));
-  EXPECT_FALSE(CloseHandle(bogus));
-  EXPECT_FALSE(CloseHandle(nullptr));
-  STARTUPINFOA start{};
-  PROCESS_INFORMATION info{};
-  ASSERT_TRUE(
-      CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, nullptr, nullptr, &start, &info));
-  EXPECT_TRUE(CloseHandle(info.hProcess));
-  EXPECT_FALSE(CloseHandle(info.hProcess));  // closed handles are no handles
-  EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);
-}
-
-std::optional<char> ProcessState(DWORD pid) {
-  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-  if (f == nullptr) return std::nullopt;
-  char buf[512] = {};
-  std::size_t got = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  std::string stat(buf, got);
-  std::size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size()) return std::nullopt;
-  return stat[close + 2];
-}
-
-bool GoneWithin(DWORD pid, std::chrono::seconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (!ProcessState(pid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-TEST(Process, AChildWhoseHandleIsClosedEarlyIsStillCollected) {
-  STARTUPINFOA start{};
-  PROCESS_INFORMATION info{};
-  ASSERT_TRUE(CreateProcessA(nullptr, "sleep 60", nullptr, nullptr, false, 0, nullptr, nullptr,
-                             &start, &info));
-  DWORD pid = info.dwProcessId;
-  EXPECT_TRUE(CloseHandle(info.hProcess));
-  ASSERT_TRUE(ProcessState(pid).has_value());
-  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-  EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(30)))
-      << "left as state " << ProcessState(pid).value_or('?');
-}
-
-TEST(Process, AWaitEndsEvenWhenTheChildIsCollectedElsewhere) {
-  // With SIGCHLD ignored the system collects children itself; the wait must still see the end.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction previous {};
-  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
-  {
-    Started p("true");
-    ASSERT_TRUE(p.ok);
-    p.WaitEnd();
-    EXPECT_EQ(WaitForSingleObject(p.h(), 0), WAIT_OBJECT_0);
-  }
-  ::sigaction(SIGCHLD, &previous, nullptr);
-}
-
-TEST(Process, StartsGoThroughTheShellSystemSeam) {
-  struct Refusing : kwshell::ShellSystem {
-    std::vector<std::vector<std::string>> seen;
-    int Spawn(const std::vector<std::string>& argv, const std::string&, int& pid) override {
-      seen.push_back(argv);
-      pid = -1;
-      return EACCES;
-    }
-    void ReapWhenDone(int) override {}
-  } refusing;
-  kwshell::ScopedShellSystem use(refusing);
-  Started p("\"/bin/prog\" \"a b\" \"c\\\"d\"");
-  EXPECT_FALSE(p.ok);
-  ASSERT_EQ(refusing.seen.size(), 1u);
-  EXPECT_EQ(refusing.seen[0], (std::vector<std::string>{"/bin/prog", "a b", "c\"d"}));
-}
-
-TEST(Process, AnArgumentWithAZeroByteStartsNothing) {
-  int pid = 12345;
-  EXPECT_EQ(kwshell::SystemShellSystem().Spawn({"true", "a\0b"s}, "", pid), EINVAL);
-  EXPECT_EQ(pid, -1);
-  EXPECT_EQ(kwshell::SystemShellSystem().Spawn({"true\0x"s}, "", pid), EINVAL);
-}
-
-TEST(Process, HandlesCanBeUsedFromManyThreadsAtOnce) {
-  // Each thread starts, waits for, reads and closes its own children while the others do the
-  // same, so the set of handles changes under every call.
-  constexpr int kThreads = 8;
-  constexpr int kRounds = 20;
-  std::vector<int> failures(kThreads, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([t, &failures] {
-      for (int round = 0; round < kRounds; ++round) {
-        STARTUPINFOA start{};
-        PROCESS_INFORMATION info{};
-        const char* line = round % 2 == 0 ? "true" : "false";
-        if (!CreateProcessA(nullptr, line, nullptr, nullptr, false, 0, nullptr, nullptr, &start,
-                            &info)) {
-          ++failures[static_cast<std::size_t>(t)];
-          continue;
-        }
-        DWORD code = 99;
-        const bool ok = WaitForSingleObject(info.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-                        GetExitCodeProcess(info.hProcess, &code) &&
-                        code == (round % 2 == 0 ? 0u : 1u) && CloseHandle(info.hProcess) &&
-                        !CloseHandle(info.hProcess);
-        if (!ok) ++failures[static_cast<std::size_t>(t)];
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
-}
-
-TEST(Process, AHandleClosedFromTwoThreadsIsClosedOnce) {
-  for (int round = 0; round < 20; ++round) {
-    STARTUPINFOA start{};
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessA(nullptr, "true", nullptr, nullptr, false, 0, nullptr, nullptr,
-                               &start, &info));
-    bool closed[2] = {false, false};
-    std::thread other([&] { closed[1] = CloseHandle(info.hProcess); });
-    closed[0] = CloseHandle(info.hProcess);
-    other.join();
-    EXPECT_NE(closed[0], closed[1]) << "round " << round;
-  }
-}
-
-TEST(Process, AWaitOnAnotherThreadOutlivesTheClose) {
-  STARTUPINFOA start{};
-  PROCESS_INFORMATION info{};
-  ASSERT_TRUE(CreateProcessA(nullptr, "sleep 0.3", nullptr, nullptr, false, 0, nullptr, nullptr,
-                             &start, &info));
-  DWORD waited = WAIT_FAILED;
-  std::thread waiter([&] { waited = WaitForSingleObject(info.hProcess, INFINITE); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(CloseHandle(info.hProcess));
-  waiter.join();
-  EXPECT_EQ(waited, WAIT_OBJECT_0);
-  EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);  // the handle is gone now
 }
 
 }  // namespace

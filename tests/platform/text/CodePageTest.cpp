@@ -234,10 +234,35 @@ TEST_F(CodePageTest, WhatCannotConvertBecomesAQuestionMark) {
   }
 }
 
+TEST_F(CodePageTest, AnsiToUtf16) {
+  struct Row {
+    unsigned cp;
+    std::string ansi;
+    std::u16string wide;
+  };
+  const Row rows[] = {
+      {949, "a\xB0\xA1z", u"a\uAC00z"},
+      {949, "\x8C\x63", u"\uB620"},
+      {949, std::string("a\0b", 3), std::u16string(u"a\0b", 3)},  // zero bytes convert too
+      {949, "x\xFFy", u"x?y"},                                    // 0xFF is no character of CP949
+      {949, "x\xB0", u"x?"},                                      // a lead byte at the end
+      {1252, "\xE9\x80", u"\u00E9\u20AC"},
+      {65001, "\xEB\xAC\xB8\xF0\x9F\x98\x80", u"\uBB38\U0001F600"},
+      {65001, "/\xFF-\xC3", u"/?-?"},  // not UTF-8: one "?" a byte
+      {949, "", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "cp " << row.cp << " \"" << row.ansi << "\"");
+    SetACP(row.cp);
+    EXPECT_EQ(AnsiToUtf16(row.ansi), row.wide);
+  }
+}
+
 TEST_F(CodePageTest, ACodePageWithoutConverterGivesNothing) {
   SetACP(54321);
   EXPECT_EQ(AnsiToUtf8("abc"), "");
   EXPECT_EQ(Utf8ToAnsi("abc"), "");
+  EXPECT_EQ(AnsiToUtf16("abc"), u"");
   char out[8];
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", -1, out, 8, nullptr, nullptr), 0);
 }

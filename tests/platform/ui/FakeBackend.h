@@ -26,6 +26,11 @@ struct FakePeer : kwui::ControlPeer {
   bool tabStop = false;
   FakePeer* tabAfter = nullptr;
   int repaints = 0;
+  kwui::AccessibleSpec access;
+  int focusCalls = 0;
+  std::vector<FakePeer*> focusChain;
+  TSize minClient;
+  std::string icon;
 
   void SetParent(ControlPeer* p) override { parent = static_cast<FakePeer*>(p); }
   void SetBounds(const TRect& b) override { bounds = b; }
@@ -53,6 +58,14 @@ struct FakePeer : kwui::ControlPeer {
   TRect Frame() override {
     return TRect{bounds.left, bounds.top, bounds.width + 10, bounds.height + 30};
   }
+  void SetAccessibility(const kwui::AccessibleSpec& spec) override { access = spec; }
+  void SetFocus() override { ++focusCalls; }
+  void SetFocusChain(const std::vector<ControlPeer*>& chain) override {
+    focusChain.clear();
+    for (ControlPeer* p : chain) focusChain.push_back(static_cast<FakePeer*>(p));
+  }
+  void SetMinClientSize(const TSize& size) override { minClient = size; }
+  void SetIcon(const std::string& resource) override { icon = resource; }
 };
 
 struct FakeTimer : kwui::TimerPeer {
@@ -77,6 +90,9 @@ struct FakeBackend : kwui::Backend {
   int loops = 0;
   int quits = 0;
   std::string skin = "none";
+  TSize screen{1024, 768};
+  std::vector<bool> busy;  // every SetBusyCursor call
+  std::string desktopFileName;
 
   std::unique_ptr<kwui::ControlPeer> CreateControl(kwui::PeerKind kind,
                                                    kwui::ControlSink& sink) override {
@@ -92,7 +108,7 @@ struct FakeBackend : kwui::Backend {
   void ProcessMessages() override { ++pumped; }
   void RunLoop() override { ++loops; }
   void QuitLoop() override { ++quits; }
-  TSize PrimaryScreenSize() override { return TSize{1024, 768}; }
+  TSize PrimaryScreenSize() override { return screen; }
   void ShowMessageBox(const std::string& title, const std::string& text) override {
     boxes.emplace_back(title, text);
   }
@@ -100,6 +116,8 @@ struct FakeBackend : kwui::Backend {
     skin = name;
     return name.empty() || name == "Known (internal)";
   }
+  void SetBusyCursor(bool on) override { busy.push_back(on); }
+  void SetDesktopFileName(const std::string& name) override { desktopFileName = name; }
 };
 
 // Installs a fake back end for a scope.

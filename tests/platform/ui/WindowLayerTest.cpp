@@ -1,5 +1,7 @@
 // The neutral window layer with a recording back end and with none: ownership, fonts, layout
-// through the controls, events and their errors, closing, the timer, handles and the screen.
+// through the controls, events and their errors, closing, the timer, handles and the screen;
+// the keyboard order, Escape, the first focus, accessible names, the minimum size and the busy
+// cursor.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -19,40 +21,6 @@ namespace {
 using kwtest::ScopedApplication;
 
 kwtest::FakePeer* PeerOf(const TControl* c) { return static_cast<kwtest::FakePeer*>(c->Peer()); }
-
-TEST(WindowLayer, WithoutBackEndThereIsNoWindowButPropertiesHold) {
-  ScopedApplication scope;
-  ASSERT_EQ(kwui::CurrentBackend(), nullptr);
-  EXPECT_EQ(Screen->Width(), 0);
-  EXPECT_EQ(Screen->Height(), 0);
-  TForm* form = nullptr;
-  Application->CreateForm(form);
-  EXPECT_EQ(Application->MainForm(), form);
-  EXPECT_EQ(form->Peer(), nullptr);
-  form->SetCaption("title");
-  form->SetClientSize(329, 229);
-  EXPECT_EQ(form->Caption(), "title");
-  EXPECT_EQ(form->Width(), 329);
-  Application->ProcessMessages();
-  Application->Run();  // returns: no back end, no loop
-  EXPECT_TRUE(form->Visible());
-  EXPECT_TRUE(UpdateWindow(form->Handle()));
-}
-
-TEST(WindowLayer, UpdateWindowRefusesNullAndStaleHandles) {
-  kwtest::ScopedFakeBackend fake;
-  EXPECT_FALSE(UpdateWindow(nullptr));
-  HWND stale = nullptr;
-  {
-    TForm form(nullptr);
-    stale = form.Handle();
-    EXPECT_TRUE(UpdateWindow(stale));
-    EXPECT_EQ(PeerOf(&form)->repaints, 1);
-  }
-  EXPECT_FALSE(UpdateWindow(stale));
-  int local = 0;
-  EXPECT_FALSE(UpdateWindow(reinterpret_cast<HWND>(&local)));
-}
 
 TEST(WindowLayer, OwnerDeletesItsComponentsLastFirst) {
   std::vector<std::string> order;
@@ -303,6 +271,223 @@ TEST(WindowLayer, ScreenCentredFormIsPlacedWhenFirstShown) {
   EXPECT_EQ(form.Width(), 339);
   EXPECT_EQ(form.Height(), 259);
   EXPECT_TRUE(PeerOf(&form)->visible);
+}
+
+TEST(WindowLayer, CentringKeepsTheTitleBarOnAScreenSmallerThanTheWindow) {
+  struct Row {
+    TSize screen;
+    int left, top;
+  };
+  // The fake frame is 339 x 259.
+  const Row rows[] = {
+      {{1024, 768}, 342, 254}, {{300, 768}, 0, 254}, {{1024, 200}, 342, 0}, {{320, 240}, 0, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.screen.width) + " x " + std::to_string(row.screen.height));
+    kwtest::ScopedFakeBackend fake;
+    fake.backend.screen = row.screen;
+    TForm form(nullptr);
+    form.SetClientSize(329, 229);
+    form.SetPosition(poScreenCenter);
+    form.Show();
+    EXPECT_EQ(form.Left(), row.left);
+    EXPECT_EQ(form.Top(), row.top);
+  }
+}
+
+TEST(WindowLayer, MinimumClientSizeHoldsForTheProgramAndReachesTheWindow) {
+  kwtest::ScopedFakeBackend fake;
+  TForm form(nullptr);
+  form.SetClientSize(200, 150);
+  form.SetMinClientSize(329, 229);
+  EXPECT_EQ(PeerOf(&form)->minClient, (TSize{329, 229}));
+  EXPECT_EQ(form.ClientWidth(), 329);  // raised when the minimum came
+  EXPECT_EQ(form.ClientHeight(), 229);
+  struct Row {
+    int width, height, wantWidth, wantHeight;
+  };
+  for (Row row : {Row{100, 100, 329, 229}, Row{400, 100, 400, 229}, Row{500, 300, 500, 300}}) {
+    SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+    form.SetClientSize(row.width, row.height);
+    EXPECT_EQ(form.ClientWidth(), row.wantWidth);
+    EXPECT_EQ(form.ClientHeight(), row.wantHeight);
+  }
+}
+
+TEST(WindowLayer, AccessibleNamesDropLayoutSpaces) {
+  struct Row {
+    const char* caption;
+    const char* name;
+  };
+  const Row rows[] = {
+      {"구  글", "구글"},
+      {"  빙  ", "빙"},
+      {"네이버", "네이버"},
+      {"Made by KW - quorvel.kr", "Made by KW - quorvel.kr"},
+      {"first line\r\n\r\nsecond  line", "first line secondline"},
+      {"a\nb", "a b"},
+      {"\t tab\t", "tab"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.caption);
+    EXPECT_EQ(kwui::AccessibleCaption(row.caption), row.name);
+  }
+  // A control hands its name to its peer as its caption changes, until a name of its own is set.
+  kwtest::ScopedFakeBackend fake;
+  TForm form(nullptr);
+  auto* button = new TsSpeedButton(&form);
+  button->SetCaption("다  음");
+  EXPECT_EQ(PeerOf(button)->access.name, "다음");
+  button->SetAccessibleName("Daum");
+  button->SetCaption("야  후");
+  EXPECT_EQ(PeerOf(button)->access.name, "Daum");
+  auto* link = new TLabel(&form);
+  link->SetAccessibleRole(kwui::AccessibleRole::kLink);
+  link->SetAccessibleDescription("https://quorvel.kr");
+  EXPECT_EQ(PeerOf(link)->access.role, kwui::AccessibleRole::kLink);
+  EXPECT_EQ(PeerOf(link)->access.description, "https://quorvel.kr");
+}
+
+// A form like the program's: a column of speed buttons and a link inside nested panels, then a
+// link and a button at the bottom, with a hidden memo and a passive label in between.
+struct NestedForm {
+  TForm form{nullptr};
+  TsPanel* outer;
+  TsPanel* column;
+  TsSpeedButton* first;
+  TsSpeedButton* second;
+  TMemo* memo;
+  TsPanel* side;
+  TLabel* text;
+  TLabel* help;
+  TLabel* home;
+  TsButton* close;
+  NestedForm() {
+    outer = new TsPanel(&form);
+    outer->SetParent(&form);
+    column = new TsPanel(&form);
+    column->SetParent(outer);
+    first = new TsSpeedButton(&form);
+    first->SetParent(column);
+    first->SetTabStop(true);
+    second = new TsSpeedButton(&form);
+    second->SetParent(column);
+    second->SetTabStop(true);
+    memo = new TMemo(&form);
+    memo->SetParent(outer);
+    memo->SetVisible(false);
+    memo->SetTabStop(false);
+    side = new TsPanel(&form);
+    side->SetParent(outer);
+    text = new TLabel(&form);
+    text->SetParent(side);
+    help = new TLabel(&form);
+    help->SetParent(side);
+    help->SetTabStop(true);
+    close = new TsButton(&form);
+    close->SetParent(&form);
+    home = new TLabel(&form);
+    home->SetParent(&form);
+    home->SetTabStop(true);
+    home->SetTabOrder(1);  // before close, which was made first
+  }
+};
+
+TEST(WindowLayer, KeyboardOrderWalksNestedTabOrdersDepthFirst) {
+  kwtest::ScopedFakeBackend fake;
+  NestedForm n;
+  const std::vector<TControl*> want = {n.first, n.second, n.help, n.home, n.close};
+  EXPECT_EQ(n.form.KeyboardOrder(), want);
+  std::vector<kwtest::FakePeer*> chain;
+  for (TControl* c : want) chain.push_back(PeerOf(c));
+  EXPECT_EQ(PeerOf(&n.form)->focusChain, chain);
+  // Reordering inside a panel reorders the whole window's chain.
+  n.second->SetTabOrder(0);
+  EXPECT_EQ(n.form.KeyboardOrder(),
+            (std::vector<TControl*>{n.second, n.first, n.help, n.home, n.close}));
+  EXPECT_EQ(PeerOf(&n.form)->focusChain.front(), PeerOf(n.second));
+  // A control that leaves the window leaves the chain.
+  n.help->SetParent(nullptr);
+  EXPECT_EQ(PeerOf(&n.form)->focusChain.size(), 4u);
+}
+
+TEST(WindowLayer, FirstShowFocusesTheActiveControlOrTheFirstStop) {
+  struct Row {
+    const char* what;
+    bool active;      // ActiveControl set to the second button
+    bool firstShown;  // the first button visible
+  };
+  const Row rows[] = {{"first stop", false, true},
+                      {"active control", true, true},
+                      {"a hidden first stop is passed over", false, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    kwtest::ScopedFakeBackend fake;
+    NestedForm n;
+    if (row.active) n.form.SetActiveControl(n.second);
+    n.first->SetVisible(row.firstShown);
+    n.form.Show();
+    bool secondWanted = row.active || !row.firstShown;
+    EXPECT_EQ(PeerOf(n.first)->focusCalls, secondWanted ? 0 : 1);
+    EXPECT_EQ(PeerOf(n.second)->focusCalls, secondWanted ? 1 : 0);
+    n.form.Hide();
+    n.form.Show();  // only the first showing gives the focus
+    EXPECT_EQ(PeerOf(n.first)->focusCalls + PeerOf(n.second)->focusCalls, 1);
+  }
+}
+
+TEST(WindowLayer, EscapePressesTheCancelButton) {
+  struct Row {
+    const char* what;
+    bool cancel, enabled;
+    int clicks;
+  };
+  const Row rows[] = {{"cancel button", true, true, 1},
+                      {"disabled cancel button", true, false, 0},
+                      {"no cancel button", false, true, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    kwtest::ScopedFakeBackend fake;
+    NestedForm n;
+    int clicks = 0;
+    n.close->OnClick = [&](TObject*) { ++clicks; };
+    n.close->SetCancel(row.cancel);
+    n.close->SetEnabled(row.enabled);
+    n.form.Show();
+    PeerOf(&n.form)->sink->PeerCancelPressed();
+    EXPECT_EQ(clicks, row.clicks);
+  }
+}
+
+TEST(WindowLayer, BusyCursorLastsItsScopeEvenWhenLeftByAnError) {
+  kwtest::ScopedFakeBackend fake;
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  try {
+    kwui::ScopedBusyCursor busy;
+    EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    {
+      kwui::ScopedBusyCursor nested;  // still busy; nothing new reaches the back end
+    }
+    EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    throw std::runtime_error("the store refused");
+  } catch (const std::runtime_error&) {}
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(fake.backend.busy, (std::vector<bool>{true, false}));
+}
+
+TEST(WindowLayer, ShowErrorGoesWhereARaisedErrorGoes) {
+  kwtest::ScopedFakeBackend fake;
+  ScopedApplication scoped;
+  scoped.app().SetTitle("T");
+  scoped.app().ShowError(nullptr, Exception("first\nsecond"));
+  ASSERT_EQ(fake.backend.boxes.size(), 1u);
+  EXPECT_EQ(fake.backend.boxes[0], (std::pair<std::string, std::string>{"T", "first\nsecond"}));
+  std::vector<std::string> seen;
+  scoped.app().OnException = [&](TObject*, const Exception& e) { seen.push_back(e.Message()); };
+  scoped.app().ShowError(nullptr, Exception("again"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"again"}));
+  EXPECT_EQ(fake.backend.boxes.size(), 1u);
 }
 
 TEST(WindowLayer, TimerRunsOnlyWhenEnabledWithIntervalAndHandler) {

@@ -1,5 +1,5 @@
 // Test helper, POSIX: the reference walk over opendir, readdir and stat of folder + "/" + name.
-#include "tests/kwlib/sys/ReferenceWalk.h"
+#include "tests/kwlib/sys/FolderTestSupport.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

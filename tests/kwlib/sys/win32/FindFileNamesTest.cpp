@@ -1,7 +1,6 @@
 // The folder walk on Windows and the ANSI code page: Korean names walked as texts of 949 and of
-// 65001, a name the code page lacks given by its short name (which opens the same file), and
-// the few handles the walk holds whatever the depth. No <windows.h> here (the code-page layer's
-// header is included).
+// 65001, and a name the code page lacks given by its short name (which opens the same file). No
+// <windows.h> here (the code-page layer's header is included).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +11,8 @@
 
 #include "kwlib/sys/Folders.h"
 #include "platform/base/Diagnostics.h"
-#include "platform/base/Seam.h"
-#include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/StringList.h"
-#include "tests/platform/files/FaultyFileSystem.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -76,28 +72,6 @@ TEST_F(WindowsFindFileNames, ANameTheCodePageLacksComesByItsShortNameAndOpens) {
     const std::string bytes = ReadBytes(path);
     EXPECT_TRUE(bytes == "short" || bytes == "plain");
   }
-}
-
-TEST_F(WindowsFindFileNames, OneFolderIsOpenAtATimeWhateverTheDepth) {
-  std::string path = dir.Path();
-  for (int i = 0; i < 40; ++i) {
-    path += "/level" + std::to_string(i);
-    ASSERT_TRUE(fs::create_directory(kwtest::LongPath(path))) << path.size();
-    WriteBytes(path + "/f", "x");
-  }
-  kwfstest::FaultyFileSystem calls;
-  int mostOpen = 0;
-  calls.onCall = [&](int, const std::string&, const std::string&) {
-    mostOpen = std::max(mostOpen, calls.OpenHandles());
-  };
-  std::size_t found = 0;
-  {
-    kwbase::ScopedOverride<kwfs::FileSystem> use(calls);
-    found = Find(dir.Path()).size();
-  }
-  EXPECT_EQ(found, 40u);
-  EXPECT_EQ(mostOpen, 1);
-  EXPECT_EQ(calls.OpenHandles(), 0);
 }
 
 }  // namespace

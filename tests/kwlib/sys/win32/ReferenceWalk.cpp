@@ -1,6 +1,6 @@
 // Test helper, Windows: the reference walk over the system's ANSI FindFirstFileA and
 // FindNextFileA of folder + "\*", entries joined with "\".
-#include "tests/kwlib/sys/ReferenceWalk.h"
+#include "tests/kwlib/sys/FolderTestSupport.h"
 
 #include <windows.h>
 

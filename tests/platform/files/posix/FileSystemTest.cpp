@@ -1,5 +1,7 @@
 // The system's file system behind the seam on POSIX: links opened, followed and read, FIFOs,
-// owners and permission bits, advisory locks, and calls a signal interrupts repeated.
+// sockets and devices refused by regular-file-only opens, owners and permission bits, advisory
+// locks, and calls a signal interrupts repeated.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/files/FileSystem.h"
+#include "tests/platform/files/posix/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -23,6 +26,14 @@ using kwfs::UniqueFile;
 
 constexpr std::uint32_t kNew =
     kwfs::kOpenWrite | kwfs::kOpenCreate | kwfs::kOpenExclusive | kwfs::kOpenNoFollow;
+
+// A row of the tables of opens: what is opened, how, and what the open must report.
+struct OpenRow {
+  const char* label;
+  std::string path;
+  std::uint32_t flags;
+  std::errc expected;  // std::errc() for success
+};
 
 TEST(PosixFileSystem, LinksAreRefusedOrFollowedAsAsked) {
   TempFolder dir;
@@ -34,6 +45,70 @@ TEST(PosixFileSystem, LinksAreRefusedOrFollowedAsAsked) {
   EXPECT_FALSE(file.IsOpen());
   EXPECT_FALSE(file.Open(dir / "link", kwfs::kOpenRead));
   EXPECT_TRUE(file.IsOpen());
+}
+
+TEST(PosixFileSystem, ARegularFileOnlyOpenRefusesTheRestAtOnce) {
+  TempFolder dir;
+  WriteBytes(dir / "file", "abc");
+  std::filesystem::create_symlink(dir / "file", dir / "link");
+  kwfstest::MakeFifo(dir / "fifo");
+  kwfstest::MakeFifo(dir / "read-fifo");
+  kwfstest::BoundSocket socket(dir / "socket");
+  // A reader on one FIFO, so that opening it for writing would succeed (and so would block on
+  // nothing) without the check.
+  const int reader = ::open((dir / "read-fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  constexpr std::uint32_t kRead = kwfs::kOpenRead | kwfs::kOpenRegular;
+  constexpr std::uint32_t kWrite = kwfs::kOpenWrite | kwfs::kOpenRegular;
+  const OpenRow rows[] = {
+      {"a regular file", dir / "file", kRead, std::errc()},
+      {"a link to one", dir / "link", kRead, std::errc()},
+      {"a new file, created", dir / "new", kWrite | kwfs::kOpenCreate, std::errc()},
+      {"a folder", dir.Path(), kRead, std::errc::is_a_directory},
+      {"a FIFO nobody writes, to read", dir / "fifo", kRead, std::errc::invalid_argument},
+      {"a FIFO, to read and write", dir / "fifo", kRead | kWrite, std::errc::invalid_argument},
+      {"a FIFO nobody reads, to write", dir / "fifo", kWrite, std::errc::no_such_device_or_address},
+      {"a FIFO being read, to write", dir / "read-fifo", kWrite | kwfs::kOpenTruncate,
+       std::errc::invalid_argument},
+      {"a FIFO, created if missing", dir / "fifo", kWrite | kwfs::kOpenCreate,
+       std::errc::no_such_device_or_address},
+      {"a device", "/dev/null", kRead, std::errc::invalid_argument},
+      {"a device that never ends", "/dev/zero", kRead, std::errc::invalid_argument},
+      {"a socket", dir / "socket", kRead, std::errc::no_such_device_or_address},
+  };
+  kwfstest::HangGuard guard;
+  for (const OpenRow& row : rows) {
+    SCOPED_TRACE(row.label);
+    UniqueFile file;
+    std::error_code ec = file.Open(row.path, row.flags, 0600);
+    if (row.expected == std::errc()) {
+      ASSERT_FALSE(ec) << ec.message();
+      // The handle waits as usual: the open's own O_NONBLOCK is gone.
+      EXPECT_EQ(::fcntl(static_cast<int>(file.Get()), F_GETFL) & O_NONBLOCK, 0);
+    } else {
+      EXPECT_EQ(ec, row.expected) << ec.message();
+      EXPECT_FALSE(file.IsOpen());
+    }
+  }
+  EXPECT_TRUE(kwfstest::IsFifo(dir / "fifo"));
+  EXPECT_TRUE(kwfstest::IsFifo(dir / "read-fifo"));
+  char byte = 0;
+  EXPECT_EQ(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
+  ::close(reader);
+
+  {
+    SCOPED_TRACE("non-blocking asked for as well: kept");
+    UniqueFile file;
+    ASSERT_FALSE(file.Open(dir / "file", kRead | kwfs::kOpenNonBlocking));
+    EXPECT_NE(::fcntl(static_cast<int>(file.Get()), F_GETFL) & O_NONBLOCK, 0);
+  }
+  {
+    SCOPED_TRACE("a regular file is emptied once it is known to be one");
+    UniqueFile file;
+    ASSERT_FALSE(file.Open(dir / "file", kWrite | kwfs::kOpenTruncate));
+    file.Close();
+    EXPECT_EQ(ReadBytes(dir / "file"), "");
+  }
 }
 
 TEST(PosixFileSystem, StatusTellsKindsOwnerPermissionsAndIdentity) {

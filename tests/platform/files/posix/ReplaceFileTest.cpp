@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,25 +15,18 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/ReplaceFile.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using kwfstest::FaultyFileSystem;
 using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
+using kwfstest::NamesIn;
 
 unsigned PermissionsOf(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFu;
-}
-
-// The names in folder, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(PosixReplaceFile, WritesTheWholeContentWithThePermissionsItShould) {
@@ -71,12 +63,27 @@ TEST(PosixReplaceFile, WritesTheWholeContentWithThePermissionsItShould) {
     EXPECT_FALSE(kwfs::ReplaceFile(name, bytes, row.options, &why)) << why;
     EXPECT_EQ(ReadBytes(name), bytes);
     EXPECT_EQ(PermissionsOf(name), row.expected);
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
   }
   ::umask(umask);
   // An empty content makes an empty file.
   EXPECT_FALSE(kwfs::ReplaceFile(dir / "f", ""));
   EXPECT_EQ(ReadBytes(dir / "f"), "");
+}
+
+TEST(PosixReplaceFile, AFileMadeAnewTakesTheNewFilePermissionsOverAnOldOnes) {
+  TempFolder dir;
+  const mode_t umask = ::umask(022);
+  const std::string name = dir / "f";
+  WriteBytes(name, "old");
+  ::chmod(name.c_str(), 0600);
+  kwfs::ReplaceOptions anew;
+  anew.newFilePermissions = 0666;
+  anew.keepPermissions = false;
+  EXPECT_FALSE(kwfs::ReplaceFile(name, "new", anew));
+  ::umask(umask);
+  EXPECT_EQ(ReadBytes(name), "new");
+  EXPECT_EQ(PermissionsOf(name), 0644u);
 }
 
 TEST(PosixReplaceFile, ANamePlantedByAnotherUserInASharedFolderGetsNothing) {
@@ -150,8 +157,8 @@ TEST(PosixReplaceFile, ALinkIsFollowedOnceAndStays) {
   EXPECT_EQ(kwfs::ReplaceFile(dir / "links/loop-a", "x", {}, &why),
             std::errc::too_many_symbolic_link_levels);
   EXPECT_NE(why.find("loop-a"), std::string::npos) << why;
-  EXPECT_EQ(Names(dir / "links"), (std::vector<std::string>{"chain", "dangling", "loop-a", "loop-b",
-                                                            "missing", "relative"}));
+  EXPECT_EQ(NamesIn(dir / "links"), (std::vector<std::string>{"chain", "dangling", "loop-a",
+                                                              "loop-b", "missing", "relative"}));
 }
 
 TEST(PosixReplaceFile, AFifoIsRefused) {
@@ -160,7 +167,7 @@ TEST(PosixReplaceFile, AFifoIsRefused) {
   std::string why;
   EXPECT_EQ(kwfs::ReplaceFile(dir / "fifo", "x", {}, &why), std::errc::invalid_argument);
   EXPECT_NE(why.find("a FIFO"), std::string::npos) << why;
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"fifo"}));
+  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"fifo"}));
 }
 
 TEST(PosixReplaceFile, TheFileSizeLimitIsAnErrorNotTheEndOfTheProcess) {
@@ -184,7 +191,7 @@ TEST(PosixReplaceFile, TheFileSizeLimitIsAnErrorNotTheEndOfTheProcess) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadBytes(name), "old");
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"f"});
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
 }
 
 }  // namespace

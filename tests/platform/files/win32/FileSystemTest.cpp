@@ -85,6 +85,39 @@ TEST(WindowsFileSystem, DenyFlagsAreTheSystemsShareModes) {
   EXPECT_EQ(kwfs::win32::ErrnoOf(ec), EBUSY);
 }
 
+TEST(WindowsFileSystem, ARegularFileOnlyOpenRefusesTheRestAtOnce) {
+  TempFolder dir;
+  WriteBytes(dir / "file", "abc");
+  constexpr std::uint32_t kRead = kwfs::kOpenRead | kwfs::kOpenRegular;
+  constexpr std::uint32_t kWrite = kwfs::kOpenWrite | kwfs::kOpenRegular;
+  struct Row {
+    const char* label;
+    std::string path;
+    std::uint32_t flags;
+    std::errc expected;  // std::errc() for success
+  };
+  const Row rows[] = {
+      {"a regular file", dir / "file", kRead, std::errc()},
+      {"a new file, created", dir / "new", kWrite | kwfs::kOpenCreate, std::errc()},
+      {"a folder", dir.Path(), kRead, std::errc::is_a_directory},
+      {"a device", "NUL", kRead, std::errc::invalid_argument},
+      {"a device, to write and empty", "NUL", kWrite | kwfs::kOpenTruncate,
+       std::errc::invalid_argument},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    UniqueFile file;
+    const std::error_code ec = file.Open(row.path, row.flags, 0600);
+    if (row.expected == std::errc()) {
+      EXPECT_FALSE(ec) << ec.message();
+    } else {
+      EXPECT_EQ(ec, row.expected) << ec.message();
+    }
+    EXPECT_EQ(file.IsOpen(), !ec);
+  }
+  EXPECT_EQ(ReadBytes(dir / "file"), "abc");
+}
+
 TEST(WindowsFileSystem, SystemErrorsCompareAsTheirPortableConditions) {
   struct Row {
     DWORD code;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/text/CodePage.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -132,13 +134,95 @@ TEST_F(WindowsFilesTest, ForceDirectoriesTakesBackslashes) {
   EXPECT_TRUE(ForceDirectories("C:\\"));
 }
 
-TEST_F(WindowsFilesTest, DevicesAreNoPlainFiles) {
+TEST_F(WindowsFilesTest, DevicesAndFoldersAreRefusedAtOnce) {
   EXPECT_FALSE(FileExists("NUL"));
   EXPECT_FALSE(DirectoryExists("NUL"));
   TFileStatus status;
   ASSERT_TRUE(FileGetStatus("NUL", status));
   EXPECT_FALSE(status.IsPlainFile);
   EXPECT_FALSE(status.IsFolder);
+  struct Case {
+    const char* label;
+    std::string name;
+    int error;
+  };
+  const Case cases[] = {{"a device", "NUL", EINVAL}, {"a folder", tmp.Path(), EISDIR}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (std::uint32_t mode : {fmOpenRead, fmOpenRead | fmShareDenyNone, fmOpenReadWrite}) {
+      errno = 0;
+      EXPECT_EQ(FileOpen(c.name, mode), kInvalidHandle);
+      EXPECT_EQ(errno, c.error);
+    }
+    errno = 0;
+    EXPECT_EQ(FileCreate(c.name, fmShareDenyNone), kInvalidHandle);
+    EXPECT_EQ(errno, c.error);
+  }
+}
+
+TEST_F(WindowsFilesTest, FileReplacePutsAWholeNewFileInTheOldOnesPlace) {
+  // The read-only flag is what Windows has of permissions: kept by a rewrite (of a file that can
+  // be written at all), not by a file made anew.
+  const std::string name = tmp / "f.bin";
+  auto writeNew = [](THandle file) { return FileWrite(file, "new content", 11) == 11; };
+  for (TReplaceOld old : {TReplaceOld::kRewrite, TReplaceOld::kRecreate}) {
+    for (const bool before : {false, true}) {
+      SCOPED_TRACE(std::string(old == TReplaceOld::kRewrite ? "rewrite" : "made anew") +
+                   (before ? ", over an old file" : ", a new name"));
+      fs::remove(name);
+      if (before) WriteBytes(name, "old");
+      EXPECT_TRUE(FileReplace(name, old, writeNew));
+      EXPECT_EQ(ReadBytes(name), "new content");
+      EXPECT_EQ(kwfstest::NamesIn(tmp.Path()), std::vector<std::string>{"f.bin"});
+    }
+  }
+  fs::permissions(name, fs::perms::owner_write, fs::perm_options::remove);
+  // Windows keeps a read-only file from being opened for writing; Wine run by root does not.
+  if (!std::ofstream(name, std::ios::binary | std::ios::app).is_open()) {
+    errno = 0;
+    EXPECT_FALSE(FileReplace(name, TReplaceOld::kRewrite, writeNew));
+    EXPECT_EQ(errno, EACCES);
+  }
+  EXPECT_TRUE(FileReplace(name, TReplaceOld::kRecreate,
+                          [](THandle file) { return FileWrite(file, "anew", 4) == 4; }));
+  EXPECT_EQ(ReadBytes(name), "anew");
+  EXPECT_NE(fs::status(name).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST_F(WindowsFilesTest, FileReplaceIsRefusedWhileAnotherOpenerHoldsTheFile) {
+  // Whatever the other opener shares: the system does not rename over an open file, and every
+  // handle of this layer keeps it open without sharing its deletion.
+  const std::string name = tmp / "f.bin";
+  auto writeNew = [](THandle file) { return FileWrite(file, "new", 3) == 3; };
+  for (std::uint32_t held : {fmOpenRead, fmOpenRead | fmShareDenyNone}) {
+    for (TReplaceOld old : {TReplaceOld::kRewrite, TReplaceOld::kRecreate}) {
+      SCOPED_TRACE("held with mode " + std::to_string(held) +
+                   (old == TReplaceOld::kRewrite ? ", rewrite" : ", made anew"));
+      WriteBytes(name, "old");
+      TFileHandle holder(FileOpen(name, held));
+      ASSERT_TRUE(holder);
+      errno = 0;
+      EXPECT_FALSE(FileReplace(name, old, writeNew));
+      EXPECT_NE(errno, 0);
+      holder.Close();
+      EXPECT_EQ(ReadBytes(name), "old");
+      EXPECT_EQ(kwfstest::NamesIn(tmp.Path()), std::vector<std::string>{"f.bin"});
+    }
+  }
+  // A writer that fails leaves the old file too, and says why.
+  errno = 0;
+  EXPECT_FALSE(FileReplace(name, TReplaceOld::kRewrite, [](THandle file) {
+    FileWrite(file, "part", 4);
+    errno = ENOSPC;
+    return false;
+  }));
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(ReadBytes(name), "old");
+  for (const std::string& refused : {std::string("NUL"), tmp.Path(), std::string()}) {
+    SCOPED_TRACE("refused: \"" + refused + "\"");
+    EXPECT_FALSE(FileReplace(refused, TReplaceOld::kRecreate, writeNew));
+  }
+  EXPECT_EQ(kwfstest::NamesIn(tmp.Path()), std::vector<std::string>{"f.bin"});
 }
 
 // The Korean name 가나 in the code page under test, and as the system names it.

@@ -1,6 +1,6 @@
 // The crash-safe replacement on Windows: the temporary file beside the target whatever the
-// separators, and targets the system will not let go (held open by another opener, read-only)
-// refused with nothing left behind.
+// separators, a target held open by another opener refused with nothing left behind, and a
+// read-only target replaced as on POSIX.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,20 +13,12 @@
 #include "platform/files/Files.h"
 #include "platform/files/ReplaceFile.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string WithBackslashes(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
@@ -55,7 +47,7 @@ TEST(WindowsReplaceFile, TheTemporaryFileIsMadeBesideTheTarget) {
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(kwfs::FolderOf(created[0]), WithBackslashes(dir / "sub"));
   EXPECT_EQ(ReadBytes(target), "new");
-  EXPECT_EQ(Names(dir / "sub"), std::vector<std::string>{"f.txt"});
+  EXPECT_EQ(kwfstest::NamesIn(dir / "sub"), std::vector<std::string>{"f.txt"});
 }
 
 TEST(WindowsReplaceFile, ATargetAnotherOpenerHoldsIsNotReplaced) {
@@ -70,30 +62,52 @@ TEST(WindowsReplaceFile, ATargetAnotherOpenerHoldsIsNotReplaced) {
     std::string why;
     EXPECT_TRUE(kwfs::ReplaceFile(target, "new", {}, &why));
     EXPECT_NE(why.find("cannot rename"), std::string::npos) << why;
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"held.txt"});
+    EXPECT_EQ(kwfstest::NamesIn(dir.Path()), std::vector<std::string>{"held.txt"});
   }
   EXPECT_EQ(ReadBytes(target), "old");
   EXPECT_FALSE(kwfs::ReplaceFile(target, "new"));
   EXPECT_EQ(ReadBytes(target), "new");
 }
 
-TEST(WindowsReplaceFile, AReadOnlyTargetIsNotReplacedAndNoTemporaryStays) {
-  // The temporary file is made read-only like the target before the rename, which the system
-  // refuses; it must still go.
+bool IsReadOnly(const std::string& name) {
+  return (fs::status(name).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+TEST(WindowsReplaceFile, AReadOnlyTargetIsReplacedAsOnPosix) {
+  // The system will not rename over a read-only file; the flag guards contents, not names, so
+  // the replacement takes it off and the new file gets it back with the old one's permissions.
   TempFolder dir;
   const std::string target = dir / "ro.txt";
   WriteBytes(target, "old");
   fs::permissions(target, fs::perms::owner_write, fs::perm_options::remove);
   std::string why;
-  EXPECT_EQ(kwfs::ReplaceFile(target, "new", {}, &why), std::errc::permission_denied);
-  EXPECT_NE(why.find("cannot rename"), std::string::npos) << why;
-  EXPECT_EQ(ReadBytes(target), "old");
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"ro.txt"});
-  // Writable again, it is replaced and keeps being writable.
-  fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_FALSE(kwfs::ReplaceFile(target, "new", {}, &why)) << why;
   EXPECT_EQ(ReadBytes(target), "new");
-  EXPECT_NE(fs::status(target).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_TRUE(IsReadOnly(target));
+  EXPECT_EQ(kwfstest::NamesIn(dir.Path()), std::vector<std::string>{"ro.txt"});
+  // Made anew, it is writable.
+  kwfs::ReplaceOptions anew;
+  anew.keepPermissions = false;
+  EXPECT_FALSE(kwfs::ReplaceFile(target, "newer", anew, &why)) << why;
+  EXPECT_EQ(ReadBytes(target), "newer");
+  EXPECT_FALSE(IsReadOnly(target));
+}
+
+TEST(WindowsReplaceFile, AFailedRenameOverAReadOnlyTargetLeavesItReadOnlyAndNoTemporary) {
+  TempFolder dir;
+  const std::string target = dir / "ro.txt";
+  WriteBytes(target, "old");
+  fs::permissions(target, fs::perms::owner_write, fs::perm_options::remove);
+  TFileHandle holder(FileOpen(target, fmOpenRead | fmShareDenyNone));
+  ASSERT_TRUE(holder);
+  std::string why;
+  EXPECT_TRUE(kwfs::ReplaceFile(target, "new", {}, &why));
+  EXPECT_NE(why.find("cannot rename"), std::string::npos) << why;
+  holder.Close();
+  EXPECT_EQ(ReadBytes(target), "old");
+  EXPECT_TRUE(IsReadOnly(target));
+  // The temporary file was read-only like the target, and went all the same.
+  EXPECT_EQ(kwfstest::NamesIn(dir.Path()), std::vector<std::string>{"ro.txt"});
 }
 
 }  // namespace

@@ -31,13 +31,17 @@ struct ShellCall {
   int show;
 };
 std::vector<ShellCall> gShellCalls;
-std::intptr_t RecordShell(HWND owner, const char*, const char* file, const char*, const char*,
-                          int show) {
-  gShellCalls.push_back({owner, file, show});
-  return 42;
-}
 LANGID gLanguage = 1042;
-LANGID TestLanguage() { return gLanguage; }
+
+// The language the test sets, and a shell that records what it was handed.
+struct TestServices : FormServices {
+  LANGID UserDefaultLangID() override { return gLanguage; }
+  std::intptr_t ShellExecute(HWND owner, const char*, const char* file, const char*, const char*,
+                             int show) override {
+    gShellCalls.push_back({owner, file, show});
+    return 42;
+  }
+};
 
 // A provider table whose buttons write under a key of the tests' own.
 const char kTestTable[] =
@@ -50,9 +54,6 @@ class FormWindowTest : public testing::Test {
     Application = &app_;
     app_.SetTitle("Quorvel");
     app_.OnException = [this](TObject*, const Exception& e) { errors_.push_back(e.Message()); };
-    savedServices_ = FormServices;
-    FormServices.UserDefaultLangID = &TestLanguage;
-    FormServices.ShellExecute = &RecordShell;
     gLanguage = 1042;
     gShellCalls.clear();
     savedTable_ = EncodedProviderTable;
@@ -60,7 +61,6 @@ class FormWindowTest : public testing::Test {
   void TearDown() override {
     app_.DestroyForms();
     Application = savedApp_;
-    FormServices = savedServices_;
     EncodedProviderTable = savedTable_;
     frmMain = nullptr;
   }
@@ -77,7 +77,8 @@ class FormWindowTest : public testing::Test {
 
   TApplication app_;
   TApplication* savedApp_ = nullptr;
-  TFormServices savedServices_{};
+  TestServices services_;
+  kwbase::ScopedOverride<FormServices> useServices_{services_};
   std::string savedTable_;
   std::vector<std::string> errors_;
 };
@@ -132,10 +133,10 @@ TEST_F(FormWindowTest, WindowsFollowTheLayoutTable) {
         f->btnSetProvider_Yahoo, f->btnSetProvider_Bing}) {
     SCOPED_TRACE(b->Hint());
     EXPECT_TRUE(win::Inspect(b).hasGlyph);
-    EXPECT_FALSE(win::Inspect(b).takesFocus);
+    EXPECT_TRUE(win::Inspect(b).takesFocus);  // the keyboard reaches the window's job
   }
   EXPECT_TRUE(win::Inspect(f->btnClose).takesFocus);
-  EXPECT_TRUE(win::Inspect(f->btnClose).focused);  // the first control that takes the focus
+  EXPECT_TRUE(win::Inspect(f->btnSetProvider_Google).focused);  // the focus starts there
   EXPECT_TRUE(f->sSkinManager->SkinApplied());
 }
 

@@ -1,10 +1,16 @@
 // The Win32 back end: windows mirror the controls, clicks and the close box reach the handlers
 // through the windows' messages, resizing moves anchored controls, the window timer fires
 // through the message loop, Korean text has glyphs in the font made for it, links show the
-// hand, glyphs come from the program's resources, and the flat skin is drawn in its colours.
+// hand, glyphs come from the program's resources, and the flat skin is drawn in its colours;
+// the keyboard walks buttons and links through nested panels, Escape presses the cancel button,
+// the focus is ringed, Active Accessibility reads roles, names and default actions and hears the
+// status alert, the window keeps its minimum size, carries the program's icon and shows the busy
+// cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -377,6 +383,243 @@ TEST(Win32Backend, UnknownSkinLeavesThePlainLook) {
   EXPECT_FALSE(kwui::CurrentBackend()->ApplySkin("Nothing (internal)"));
   EXPECT_FALSE(kwui::CurrentBackend()->ApplySkin("c:\\Skins\\Other"));
   EXPECT_TRUE(kwui::CurrentBackend()->ApplySkin(""));
+}
+
+// A window laid out as the program's: a column of speed buttons and the help link in nested
+// panels, then the home link, a status message, a hidden memo and the cancel button.
+struct KeyboardForm {
+  TForm form{nullptr};
+  TsPanel* frame;
+  TsPanel* column;
+  TsSpeedButton* google;
+  TsSpeedButton* naver;
+  TMemo* memo;
+  TsPanel* side;
+  TLabel* help;
+  TLabel* home;
+  TLabel* msg;
+  TsButton* close;
+  std::string log;
+
+  TLabel* Link(TWinControl* parent, int top, const char* caption, const char* address) {
+    auto* l = new TLabel(&form);
+    l->SetParent(parent);
+    l->SetBounds(4, top, 100, 15);
+    l->SetCaption(caption);
+    l->SetHint(address);
+    l->SetTabStop(true);
+    l->SetAccessibleRole(kwui::AccessibleRole::kLink);
+    l->SetAccessibleDescription(address);
+    l->OnClick = [this, l](TObject*) { log += l->Hint() + ";"; };
+    return l;
+  }
+  TsSpeedButton* Button(int top, const char* caption, const char* id) {
+    auto* b = new TsSpeedButton(&form);
+    b->SetParent(column);
+    b->SetBounds(4, top, 100, 25);
+    b->SetCaption(caption);
+    b->SetHint(id);
+    b->SkinData()->SetSkinSection("BUTTON");
+    b->SetTabStop(true);
+    b->OnClick = [this, b](TObject*) { log += b->Hint() + ";"; };
+    return b;
+  }
+  KeyboardForm() {
+    form.SetClientSize(329, 229);
+    form.SetCaption("Quorvel 0.9.1");
+    frame = new TsPanel(&form);
+    frame->SetParent(&form);
+    frame->SetBounds(0, 0, 329, 190);
+    column = new TsPanel(&form);
+    column->SetParent(frame);
+    column->SetBounds(4, 4, 120, 100);
+    google = Button(10, "구  글", "google");
+    naver = Button(40, "네이버", "naver");
+    memo = new TMemo(&form);
+    memo->SetParent(frame);
+    memo->SetBounds(272, 136, 25, 37);
+    memo->SetVisible(false);
+    side = new TsPanel(&form);
+    side->SetParent(frame);
+    side->SetBounds(130, 4, 150, 100);
+    help = Link(side, 10, "사용 방법 및 문의는 여길 클릭하세요.", "help.html");
+    close = new TsButton(&form);
+    close->SetParent(&form);
+    close->SetBounds(256, 198, 60, 25);
+    close->SetCaption("닫기");
+    close->SkinData()->SetSkinSection("BUTTON");
+    close->SetCancel(true);
+    close->OnClick = [this](TObject*) { log += "close;"; };
+    home = Link(&form, 202, "만든이 KW - quorvel.kr", "https://quorvel.kr");
+    home->SetTabOrder(1);
+    msg = new TLabel(&form);
+    msg->SetParent(&form);
+    msg->SetBounds(196, 180, 50, 15);
+    msg->SetCaption("등록Ok!");
+    msg->SetAccessibleRole(kwui::AccessibleRole::kStatus);
+    msg->SetVisible(false);
+    form.SetActiveControl(google);
+  }
+};
+
+TEST(Win32Backend, TheKeyboardWalksButtonsAndLinksAndPressesThem) {
+  ScopedApplication scope;
+  KeyboardForm k;
+  ASSERT_TRUE(kwui::CurrentBackend()->ApplySkin("MetroUI (internal)"));
+  k.form.Show();
+  ASSERT_TRUE(win::Activate(&k.form));
+  EXPECT_EQ(win::FocusedControl(&k.form), k.google);
+  const std::vector<TControl*> order = {k.google, k.naver, k.help, k.home, k.close};
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    ASSERT_TRUE(win::SimulateKey(&k.form, win::kVkTab));
+    SCOPED_TRACE(i);
+    EXPECT_EQ(win::FocusedControl(&k.form), order[i % order.size()]);
+  }
+  for (std::size_t i = order.size(); i-- > 0;) {
+    ASSERT_TRUE(win::SimulateKey(&k.form, win::kVkTab, true));
+    SCOPED_TRACE(i);
+    EXPECT_EQ(win::FocusedControl(&k.form), order[i]);
+  }
+  // Now on google. Space and Return press what has the focus; Escape the cancel button.
+  struct Row {
+    int tabs;
+    int key;
+    const char* log;
+  };
+  const Row rows[] = {{0, win::kVkSpace, "google;"},    {1, win::kVkReturn, "naver;"},
+                      {1, win::kVkSpace, "help.html;"}, {1, win::kVkReturn, "https://quorvel.kr;"},
+                      {1, win::kVkSpace, "close;"},     {4, win::kVkEscape, "close;"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.log);
+    for (int i = 0; i < row.tabs; ++i) win::SimulateKey(&k.form, win::kVkTab);
+    k.log.clear();
+    ASSERT_TRUE(win::SimulateKey(&k.form, row.key));
+    EXPECT_EQ(k.log, row.log);
+  }
+  ASSERT_TRUE(kwui::CurrentBackend()->ApplySkin(""));
+}
+
+double Luminance(std::uint32_t bgr) {
+  auto channel = [](std::uint32_t v) {
+    double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(bgr & 0xFF) + 0.7152 * channel((bgr >> 8) & 0xFF) +
+         0.0722 * channel((bgr >> 16) & 0xFF);
+}
+
+TEST(Win32Backend, TheFocusIsRingedPlainly) {
+  ScopedApplication scope;
+  KeyboardForm k;
+  ASSERT_TRUE(kwui::CurrentBackend()->ApplySkin("MetroUI (internal)"));
+  k.form.Show();
+  ASSERT_TRUE(win::Activate(&k.form));
+  for (TControl* c : std::vector<TControl*>{k.naver, k.help, k.close}) {
+    SCOPED_TRACE(c->Caption());
+    std::uint32_t before = win::Inspect(c).edgePixel;
+    // Tests side by side on one display take the activation from each other: ask again.
+    win::WindowState s;
+    for (int attempt = 0; attempt < 20 && !s.focused; ++attempt) {
+      win::Activate(&k.form);
+      c->SetFocus();
+      s = win::Inspect(c);
+    }
+    ASSERT_TRUE(s.focused);
+    std::uint32_t ring = s.edgePixel;
+    EXPECT_EQ(ring, 0xD0570Bu);  // #0b57d0 as 0x00BBGGRR
+    double a = Luminance(ring), b = Luminance(before);
+    EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0);
+  }
+  ASSERT_TRUE(kwui::CurrentBackend()->ApplySkin(""));
+}
+
+TEST(Win32Backend, ScreenReadersReadRolesNamesAndActionsAndHearTheStatus) {
+  ScopedApplication scope;
+  KeyboardForm k;
+  k.form.Show();
+  struct Row {
+    TControl* control;
+    const char* role;
+    const char* name;
+    const char* action;
+  };
+  const Row rows[] = {
+      {k.google, "push button", "구글", "Press"},
+      {k.naver, "push button", "네이버", "Press"},
+      {k.close, "push button", "닫기", "Press"},
+      {k.help, "link", "사용 방법 및 문의는 여길 클릭하세요.", "Jump"},
+      {k.home, "link", "만든이 KW - quorvel.kr", "Jump"},
+      {k.column, "pane", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    win::WindowState s = win::Inspect(row.control);
+    EXPECT_EQ(s.accessibleRole, row.role);
+    if (*row.name != '\0') {
+      EXPECT_EQ(s.accessibleName, row.name);
+    }
+    EXPECT_EQ(s.accessibleDefaultAction, row.action);
+    EXPECT_FALSE(s.accessibleInvisible);
+  }
+  win::WindowState home = win::Inspect(k.home);
+  EXPECT_TRUE(home.accessibleLinked);
+  EXPECT_TRUE(home.accessibleFocusable);
+  EXPECT_EQ(home.accessibleDescription, "https://quorvel.kr");
+  EXPECT_TRUE(win::Inspect(k.memo).accessibleInvisible);  // hidden: screen readers pass it by
+  // A screen reader's default action presses as a click does.
+  k.log.clear();
+  ASSERT_TRUE(win::AccessiblePress(k.home));
+  ASSERT_TRUE(win::AccessiblePress(k.naver));
+  EXPECT_EQ(k.log, "https://quorvel.kr;naver;");
+  // The status message raises an alert each time it shows.
+  win::WatchAlerts();
+  EXPECT_TRUE(win::Inspect(k.msg).accessibleInvisible);
+  k.msg->Show();
+  EXPECT_EQ(win::AlertsRaised(k.msg), 1);
+  win::WindowState msg = win::Inspect(k.msg);
+  EXPECT_EQ(msg.accessibleRole, "alert");
+  EXPECT_EQ(msg.accessibleName, "등록Ok!");
+  k.msg->Hide();
+  k.msg->Show();
+  EXPECT_EQ(win::AlertsRaised(k.msg), 2);
+}
+
+TEST(Win32Backend, TheWindowKeepsItsMinimumSizeAndCarriesTheProgramsIcon) {
+  ScopedApplication scope;
+  KeyboardForm k;
+  k.form.SetMinClientSize(329, 229);
+  k.form.Show();
+  struct Row {
+    int width, height, wantWidth, wantHeight;
+  };
+  for (Row row : {Row{200, 150, 329, 229}, Row{500, 150, 500, 229}, Row{400, 300, 400, 300}}) {
+    SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+    ASSERT_TRUE(win::SimulateResize(&k.form, row.width, row.height));
+    win::WindowState s = win::Inspect(&k.form);
+    EXPECT_EQ(s.geometry.width, row.wantWidth);
+    EXPECT_EQ(s.geometry.height, row.wantHeight);
+  }
+  EXPECT_FALSE(win::Inspect(&k.form).hasIcon);
+  k.form.SetIconResource("icons/quorvel");
+  EXPECT_TRUE(win::Inspect(&k.form).hasIcon);
+  k.form.SetIconResource("");
+  EXPECT_FALSE(win::Inspect(&k.form).hasIcon);
+}
+
+TEST(Win32Backend, TheBusyCursorShowsOverEveryWindowWhileBusy) {
+  ScopedApplication scope;
+  KeyboardForm k;
+  k.form.Show();
+  EXPECT_FALSE(win::Inspect(k.google).busyCursor);
+  {
+    kwui::ScopedBusyCursor busy;
+    for (TControl* c : std::vector<TControl*>{&k.form, k.google, k.home, k.frame}) {
+      SCOPED_TRACE(c->Caption());
+      EXPECT_TRUE(win::Inspect(c).busyCursor);
+    }
+  }
+  EXPECT_FALSE(win::Inspect(k.google).busyCursor);
+  EXPECT_TRUE(win::Inspect(k.home).linkCursor);  // and the hand over a link again
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The shell service: ShellExecuteA's arguments and results through a recording seam, the real
-// process start (no zombies, no waiting, no leaked descriptors), and the language identifiers.
+// POSIX: ShellExecuteA's arguments and results through a recording seam, the real process start
+// (no zombies, no waiting, no leaked descriptors), and the user's language from the environment.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,10 +17,14 @@
 
 #include "platform/shell/LangId.h"
 #include "platform/shell/Shell.h"
-#include "platform/shell/ShellSystem.h"
+#include "platform/shell/posix/ShellSystem.h"
+#include "tests/platform/shell/posix/ShellTestSupport.h"
 #include "tests/support/Environment.h"
 
 namespace {
+
+using kwshelltest::GoneWithin;
+using kwshelltest::ProcessState;
 
 struct Recorder : kwshell::ShellSystem {
   std::vector<std::vector<std::string>> spawned;
@@ -38,7 +42,7 @@ struct Recorder : kwshell::ShellSystem {
 
 TEST(ShellExecute, EmptyOrMissingAddressStartsNothing) {
   Recorder r;
-  kwshell::ScopedShellSystem use(r);
+  kwbase::ScopedOverride<kwshell::ShellSystem> use(r);
   EXPECT_EQ(ShellExecuteA(nullptr, "", "", "", "", SW_SHOW), SE_ERR_FNF);
   EXPECT_EQ(ShellExecuteA(nullptr, nullptr, nullptr, nullptr, nullptr, SW_SHOW), SE_ERR_FNF);
   EXPECT_TRUE(r.spawned.empty());
@@ -63,7 +67,7 @@ TEST(ShellExecute, OpensTheAddressWithXdgOpenAsItsOnlyArgument) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
     Recorder r;
-    kwshell::ScopedShellSystem use(r);
+    kwbase::ScopedOverride<kwshell::ShellSystem> use(r);
     EXPECT_GT(ShellExecuteA(nullptr, row.verb, row.file, "ignored", row.dir, SW_SHOW), 32);
     ASSERT_EQ(r.spawned.size(), 1u);
     EXPECT_EQ(r.spawned[0], row.argv);
@@ -75,7 +79,7 @@ TEST(ShellExecute, OpensTheAddressWithXdgOpenAsItsOnlyArgument) {
 TEST(ShellExecute, OtherVerbsAndRefusedStartsGiveErrors) {
   {
     Recorder r;
-    kwshell::ScopedShellSystem use(r);
+    kwbase::ScopedOverride<kwshell::ShellSystem> use(r);
     EXPECT_EQ(ShellExecuteA(nullptr, "print", "x.txt", "", "", SW_SHOW), SE_ERR_NOASSOC);
     EXPECT_TRUE(r.spawned.empty());
   }
@@ -88,37 +92,14 @@ TEST(ShellExecute, OtherVerbsAndRefusedStartsGiveErrors) {
     SCOPED_TRACE(row.error);
     Recorder r;
     r.result = row.error;
-    kwshell::ScopedShellSystem use(r);
+    kwbase::ScopedOverride<kwshell::ShellSystem> use(r);
     EXPECT_EQ(ShellExecuteA(nullptr, "", "https://x", "", "", SW_SHOW), row.result);
     EXPECT_TRUE(r.reaped.empty());  // nothing was started, nothing to collect
   }
 }
 
-// The state letter of a process from /proc, or nothing once it is gone (collected).
-std::optional<char> ProcessState(int pid) {
-  std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (f == nullptr) return std::nullopt;
-  char buf[512] = {};
-  size_t got = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  std::string stat(buf, got);
-  size_t close = stat.rfind(')');
-  if (close == std::string::npos || close + 2 >= stat.size()) return std::nullopt;
-  return stat[close + 2];
-}
-
-bool GoneWithin(int pid, std::chrono::seconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (!ProcessState(pid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 TEST(ShellSystem, StartedProcessesAreCollectedWithoutWaiting) {
-  kwshell::ShellSystem& sys = kwshell::SystemShellSystem();
+  kwshell::ShellSystem& sys = kwshell::ShellSystem::TheSeam().System();
   int quick = -1;
   ASSERT_EQ(sys.Spawn({"true"}, "", quick), 0);
   ASSERT_GT(quick, 0);
@@ -146,7 +127,7 @@ int ExitStatusOf(int pid) {
 TEST(ShellSystem, ChildKeepsOnlyTheStandardDescriptors) {
   int fd = ::open("/dev/null", O_RDONLY);  // inheritable on purpose
   ASSERT_GE(fd, 3);
-  kwshell::ShellSystem& sys = kwshell::SystemShellSystem();
+  kwshell::ShellSystem& sys = kwshell::ShellSystem::TheSeam().System();
   int pid = -1;
   ASSERT_EQ(sys.Spawn({"test", "-e", "/proc/self/fd/" + std::to_string(fd)}, "", pid), 0);
   EXPECT_EQ(ExitStatusOf(pid), 1);
@@ -156,60 +137,13 @@ TEST(ShellSystem, ChildKeepsOnlyTheStandardDescriptors) {
 }
 
 TEST(ShellSystem, StartsInTheFolderGivenAndReportsFailures) {
-  kwshell::ShellSystem& sys = kwshell::SystemShellSystem();
+  kwshell::ShellSystem& sys = kwshell::ShellSystem::TheSeam().System();
   int pid = -1;
   ASSERT_EQ(sys.Spawn({"test", "-e", "passwd"}, "/etc", pid), 0);
   EXPECT_EQ(ExitStatusOf(pid), 0);
   EXPECT_EQ(sys.Spawn({"quorvel-no-such-program"}, "", pid), ENOENT);
   EXPECT_EQ(sys.Spawn({"true"}, "/no/such/folder", pid), ENOENT);
   EXPECT_EQ(sys.Spawn({}, "", pid), ENOENT);
-}
-
-TEST(LangId, LocaleNamesMapToLanguageIdentifiers) {
-  struct Row {
-    const char* locale;
-    LANGID id;
-  };
-  const Row rows[] = {
-      {"ko_KR.UTF-8", 1042},
-      {"ko_KR.EUC-KR", 0x0412},
-      {"ko_KR", 0x0412},
-      {"ko", 0x0412},
-      {"KO_kr.utf8", 0x0412},
-      {"ko_KP.UTF-8", 0x0812},
-      {"ko_XX", 0x0412},
-      {"C", 1033},
-      {"POSIX", 1033},
-      {"C.UTF-8", 1033},
-      {"", 1033},
-      {"en_US.UTF-8", 1033},
-      {"en_GB.UTF-8", 2057},
-      {"en", 1033},
-      {"en_AU", 0x0C09},
-      {"ja_JP.UTF-8", 1041},
-      {"zh_CN.GB18030", 2052},
-      {"zh_TW.Big5", 0x0404},
-      {"zh", 2052},
-      {"de_DE.UTF-8@euro", 1031},
-      {"de_AT", 0x0C07},
-      {"fr_FR", 0x040C},
-      {"fr_CA", 0x0C0C},
-      {"es_ES", 0x0C0A},
-      {"es_MX", 0x080A},
-      {"pt_BR", 0x0416},
-      {"pt_PT", 0x0816},
-      {"ru_RU", 0x0419},
-      {"it_IT@euro", 0x0410},
-      {"nb_NO", 0x0414},
-      {"sv_FI", 0x081D},
-      {"xx_YY", 1033},
-      {"_KR", 1033},
-      {"ko@latin", 0x0412},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.locale);
-    EXPECT_EQ(LangIdFromLocaleName(row.locale), row.id);
-  }
 }
 
 TEST(LangId, UserLanguageComesFromLcAllThenLcMessagesThenLang) {

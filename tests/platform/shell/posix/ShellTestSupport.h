@@ -1,5 +1,5 @@
-// Test helpers for the shell service and the library's shell routines: environment variables
-// set for a scope, running a program and capturing what it prints, and reading a shortcut file
+// POSIX test helpers for the shell service and the library's shell routines: running a program
+// and capturing what it prints, watching a child process from /proc, and reading a shortcut file
 // back with lnkinfo (Debian's liblnk-utils).
 #pragma once
 
@@ -9,20 +9,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include "tests/support/Environment.h"
 
 extern char** environ;
 
 namespace kwshelltest {
-
-// An environment variable set (or, with nullopt, removed) for the life of a scope.
-using ScopedEnv = kwtest::ScopedEnv;
 
 struct RunResult {
   bool started = false;
@@ -61,6 +59,30 @@ inline RunResult Run(const std::vector<std::string>& argv) {
   }
   ::close(pipeEnds[0]);
   return result;
+}
+
+// The state letter of process pid from /proc ('R', 'S', 'Z', ...), or nothing once it is gone
+// (collected).
+inline std::optional<char> ProcessState(long pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (f == nullptr) return std::nullopt;
+  char buf[512] = {};
+  std::size_t got = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  std::string stat(buf, got);
+  std::size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return std::nullopt;
+  return stat[close + 2];
+}
+
+// Whether process pid is gone (collected) within limit.
+inline bool GoneWithin(long pid, std::chrono::seconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (!ProcessState(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 inline bool LnkInfoAvailable() {

@@ -1,4 +1,5 @@
-// The connection state: default routes and interfaces, through the network-source seam.
+// POSIX: the connection state from default routes and interfaces, through the network-source
+// seam.
 #include <gtest/gtest.h>
 #include <net/if.h>
 
@@ -96,7 +97,7 @@ struct FakeNetwork : kwshell::NetworkSource {
 
 TEST(Connection, InternetGetConnectedStateReadsTheSourceInUse) {
   FakeNetwork net;
-  kwshell::ScopedNetworkSource use(net);
+  kwbase::ScopedOverride<kwshell::NetworkSource> use(net);
   std::uint32_t state = 0xFFFF;
   EXPECT_FALSE(InternetGetConnectedState(&state, 0));
   EXPECT_EQ(state, 0u);
@@ -110,7 +111,7 @@ TEST(Connection, InternetGetConnectedStateReadsTheSourceInUse) {
 }
 
 TEST(Connection, TheSystemsInterfaceListHoldsTheLoopback) {
-  std::vector<kwshell::NetInterface> all = kwshell::SystemNetworkSource().Interfaces();
+  std::vector<kwshell::NetInterface> all = kwshell::NetworkSource::TheSeam().System().Interfaces();
   bool loopback = false;
   for (const kwshell::NetInterface& i : all) {
     if ((i.flags & IFF_LOOPBACK) != 0) loopback = true;

@@ -1,17 +1,23 @@
-// ShellSystem: the one seam through which the shell service starts and collects processes, and
-// the scoped installer tests use to put their own in front of it.
+// POSIX: ShellSystem, the one seam through which the shell service starts and collects
+// processes (the desktop's handler for ShellExecuteA, the programs of CreateProcessA), in the
+// shape of every seam (platform/base/Seam.h).
 //
 //   struct Recorder : kwshell::ShellSystem { ...record argv, return 0... };
 //   Recorder r;
-//   kwshell::ScopedShellSystem use(r);
+//   kwbase::ScopedOverride<kwshell::ShellSystem> use(r);
 //   ShellExecuteA(nullptr, "", "", "", "", SW_SHOW);   // r saw no Spawn
 //
-// The real one (posix/) calls posix_spawnp. Errors: Spawn returns 0 or the system's error number;
-// nothing raises.
+// The system's one calls posix_spawnp. Windows has no such seam: its processes and handler are
+// the system's own (Process.h, Shell.h).
+// Errors: Spawn returns 0 or the system's error number; nothing raises.
+// Thread safety: the seam is thread-safe (Seam.h); the system's object may be used from any
+// thread at once.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/base/Seam.h"
 
 namespace kwshell {
 
@@ -30,24 +36,9 @@ class ShellSystem {
                     int& pid) = 0;
   // Collects the child pid once it ends, without making the caller wait.
   virtual void ReapWhenDone(int pid) = 0;
-};
 
-// The system's own (posix/).
-ShellSystem& SystemShellSystem();
-// The one in use: installed with SetShellSystem, else the system's.
-ShellSystem& CurrentShellSystem();
-// Installs system (null: the system's again) and returns the one installed before.
-ShellSystem* SetShellSystem(ShellSystem* system);
-
-class ScopedShellSystem {
- public:
-  explicit ScopedShellSystem(ShellSystem& system) : previous_(SetShellSystem(&system)) {}
-  ~ScopedShellSystem() { SetShellSystem(previous_); }
-  ScopedShellSystem(const ScopedShellSystem&) = delete;
-  ScopedShellSystem& operator=(const ScopedShellSystem&) = delete;
-
- private:
-  ShellSystem* previous_;
+  // The one in use: an installed one, else the system's.
+  static kwbase::Seam<ShellSystem>& TheSeam();
 };
 
 }  // namespace kwshell
