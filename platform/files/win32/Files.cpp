@@ -1,6 +1,8 @@
 // The Windows side of the file routines: the system's handles, its own share modes (a second
-// opener is refused by the system, for every program), its creation times. Every file-system
-// call goes through the kwfs::FileSystem seam; no <windows.h> here.
+// opener is refused by the system, for every program), deletion as the system allows it, no
+// copies inside the system, and "\", "/" and a drive's ":" as separators. Every file-system call
+// goes through the kwfs::FileSystem seam; what both systems share is in FileRoutines.cpp. No
+// <windows.h> here.
 #include "platform/files/Files.h"
 
 #include <cerrno>
@@ -18,12 +20,6 @@ using kwfs::Fs;
 
 // Leaves the C runtime's number for ec in errno, as the routines of Files.h promise.
 void SetErrno(std::error_code ec) { errno = kwfs::win32::ErrnoOf(ec); }
-
-// The handle as a seam handle; kNoFile for a negative one (the system gives out none, and its
-// pseudo-handles are negative).
-kwfs::FileHandle Fd(THandle handle) {
-  return handle < 0 ? kwfs::kNoFile : static_cast<kwfs::FileHandle>(handle);
-}
 
 // Closes file keeping the error that made us close it in errno.
 THandle CloseAndFail(kwfs::FileHandle file, std::error_code ec) {
@@ -50,7 +46,7 @@ bool DenyForShare(std::uint32_t mode, std::uint32_t& deny) {
 // Opens name with flags and the share mode's deny flags as a regular file only (anything else is
 // refused at once) and, when asked, empties it; the system has checked the share modes before
 // anything is changed.
-THandle OpenShared(const std::string& name, std::uint32_t flags, std::uint32_t deny, bool empty) {
+THandle OpenWithDeny(const std::string& name, std::uint32_t flags, std::uint32_t deny, bool empty) {
   if (name.empty()) {
     errno = ENOENT;
     return kInvalidHandle;
@@ -68,57 +64,26 @@ THandle OpenShared(const std::string& name, std::uint32_t flags, std::uint32_t d
   return static_cast<THandle>(file);
 }
 
-constexpr std::int64_t kNsPerSecond = 1000000000;
-
-TFileTime FromNs(kwfs::FileTimeNs ns) {
-  std::int64_t seconds = ns / kNsPerSecond;
-  std::int64_t rest = ns % kNsPerSecond;
-  if (rest < 0) {
-    rest += kNsPerSecond;
-    --seconds;
-  }
-  return TFileTime{seconds, static_cast<std::int32_t>(rest)};
-}
-
-// time in nanoseconds; false for nanoseconds outside 0..999999999 and for a time that 64-bit
-// nanoseconds cannot hold (about 292 years either side of 1970).
-bool ToNs(const TFileTime& time, kwfs::FileTimeNs& out) {
-  constexpr std::int64_t kMostSeconds = INT64_MAX / kNsPerSecond - 1;
-  if (time.Nanoseconds < 0 || time.Nanoseconds > 999999999) return false;
-  if (time.Seconds > kMostSeconds || time.Seconds < -kMostSeconds) return false;
-  out = time.Seconds * kNsPerSecond + time.Nanoseconds;
-  return true;
-}
-
-// The status of name, links followed; false (errno set) when it cannot be had.
-bool StatusOf(const std::string& name, kwfs::FileStatus& status) {
-  if (name.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  std::error_code ec = Fs().StatusOf(name, true, status);
-  SetErrno(ec);
-  return !ec;
-}
-
-// The seam handle behind handle for a read or write of count bytes at buffer, or kNoFile (errno
-// set) for an invalid handle, a negative count or a missing buffer.
-kwfs::FileHandle TransferFd(THandle handle, const void* buffer, std::int64_t count) {
-  const kwfs::FileHandle fd = Fd(handle);
-  if (fd == kwfs::kNoFile) {
-    errno = EBADF;
-    return kwfs::kNoFile;
-  }
-  if (count < 0 || (buffer == nullptr && count > 0)) {
-    errno = EINVAL;
-    return kwfs::kNoFile;
-  }
-  return fd;
-}
-
 }  // namespace
 
 namespace kwfiles {
+
+PageReadiness::PageReadiness(void* /*buffer*/, std::size_t /*size*/) {
+  // The system takes no advice about memory that a read is about to fill.
+}
+
+kwfs::FileHandle SeamHandle(THandle handle) {
+  return handle < 0 ? kwfs::kNoFile : static_cast<kwfs::FileHandle>(handle);
+}
+
+THandle OpenShared(const std::string& name, std::uint32_t flags, std::uint32_t share, bool empty) {
+  std::uint32_t deny = 0;
+  if (!DenyForShare(share, deny)) {
+    errno = EINVAL;
+    return kInvalidHandle;
+  }
+  return OpenWithDeny(name, flags, deny, empty);
+}
 
 bool IsFolderSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -137,11 +102,10 @@ THandle HandleOfSeam(kwfs::FileHandle file) { return static_cast<THandle>(file);
 
 int ErrnoOf(std::error_code ec) { return kwfs::win32::ErrnoOf(ec); }
 
-bool HoldForReplacement(const std::string& name, TReplaceOld old, TFileHandle& held) {
-  // Opened to see that old's way would open it (refused while another opener holds the file in
+bool HoldForReplacement(const std::string& name, std::uint32_t mode, TFileHandle& held) {
+  // Opened to see that the old way would open it (refused while another opener holds the file in
   // a conflicting way), and closed again so that the rename can take its place.
-  TFileHandle check(old == TReplaceOld::kRewrite ? FileOpen(name, fmOpenReadWrite | fmShareDenyNone)
-                                                 : FileOpen(name, fmOpenRead | fmShareExclusive));
+  TFileHandle check(FileOpen(name, mode));
   if (!check) return false;
   check.Close();
   held = TFileHandle();
@@ -149,144 +113,6 @@ bool HoldForReplacement(const std::string& name, TReplaceOld old, TFileHandle& h
 }
 
 }  // namespace kwfiles
-
-bool FileExists(const std::string& name) {
-  kwfs::FileStatus status;
-  return StatusOf(name, status) && status.kind == kwfs::FileKind::kRegular;
-}
-
-bool DirectoryExists(const std::string& name) {
-  kwfs::FileStatus status;
-  return StatusOf(name, status) && status.kind == kwfs::FileKind::kFolder;
-}
-
-bool FileGetStatus(const std::string& name, TFileStatus& result) {
-  kwfs::FileStatus status;
-  if (!StatusOf(name, status)) return false;
-  result.Size = static_cast<std::int64_t>(status.size);
-  result.LastWrite = FromNs(status.lastWrite);
-  result.IsFolder = status.kind == kwfs::FileKind::kFolder;
-  result.IsPlainFile = status.kind == kwfs::FileKind::kRegular;
-  return true;
-}
-
-THandle FileOpen(const std::string& name, std::uint32_t mode) {
-  std::uint32_t flags = 0;
-  switch (mode & 0x3u) {
-    case fmOpenRead: flags = kwfs::kOpenRead; break;
-    case fmOpenWrite: flags = kwfs::kOpenWrite; break;
-    case fmOpenReadWrite: flags = kwfs::kOpenReadWrite; break;
-    default: errno = EINVAL; return kInvalidHandle;
-  }
-  std::uint32_t deny = 0;
-  if (!DenyForShare(mode, deny)) {
-    errno = EINVAL;
-    return kInvalidHandle;
-  }
-  return OpenShared(name, flags, deny, false);
-}
-
-THandle FileCreate(const std::string& name) { return FileCreate(name, fmShareExclusive); }
-
-THandle FileCreate(const std::string& name, std::uint32_t mode) {
-  std::uint32_t deny = 0;
-  if (!DenyForShare(mode, deny)) {
-    errno = EINVAL;
-    return kInvalidHandle;
-  }
-  return OpenShared(name, kwfs::kOpenReadWrite | kwfs::kOpenCreate, deny, true);
-}
-
-std::int32_t FileRead(THandle handle, void* buffer, std::int32_t count) {
-  const kwfs::FileHandle fd = TransferFd(handle, buffer, count);
-  if (fd == kwfs::kNoFile) return -1;
-  if (count == 0) return 0;
-  std::size_t got = 0;
-  std::error_code ec = Fs().Read(fd, buffer, static_cast<std::size_t>(count), got);
-  if (ec) {
-    SetErrno(ec);
-    return -1;
-  }
-  return static_cast<std::int32_t>(got);
-}
-
-std::int64_t FileReadFully(THandle handle, void* buffer, std::int64_t count) {
-  const kwfs::FileHandle fd = TransferFd(handle, buffer, count);
-  if (fd == kwfs::kNoFile) return -1;
-  kwfs::FileSystem& fs = Fs();
-  char* bytes = static_cast<char*>(buffer);
-  constexpr std::int64_t kMostPerRead = std::int64_t{1} << 30;
-  std::int64_t have = 0;
-  while (have < count) {
-    const std::int64_t want = count - have < kMostPerRead ? count - have : kMostPerRead;
-    std::size_t got = 0;
-    std::error_code ec = fs.Read(fd, bytes + have, static_cast<std::size_t>(want), got);
-    if (ec) {
-      SetErrno(ec);
-      return have > 0 ? have : -1;
-    }
-    if (got == 0) break;  // the file ended early
-    have += static_cast<std::int64_t>(got);
-  }
-  return have;
-}
-
-std::int32_t FileWrite(THandle handle, const void* buffer, std::int32_t count) {
-  const kwfs::FileHandle fd = TransferFd(handle, buffer, count);
-  if (fd == kwfs::kNoFile) return -1;
-  kwfs::FileSystem& fs = Fs();
-  const char* bytes = static_cast<const char*>(buffer);
-  std::int32_t done = 0;
-  while (done < count) {
-    std::size_t wrote = 0;
-    std::error_code ec = fs.Write(fd, bytes + done, static_cast<std::size_t>(count - done), wrote);
-    if (!ec && wrote == 0) ec = std::make_error_code(std::errc::no_space_on_device);
-    if (ec) {
-      SetErrno(ec);
-      return done > 0 ? done : -1;
-    }
-    done += static_cast<std::int32_t>(wrote);
-  }
-  return done;
-}
-
-bool FileClose(THandle handle) {
-  const kwfs::FileHandle fd = Fd(handle);
-  if (fd == kwfs::kNoFile) {
-    errno = EBADF;
-    return false;
-  }
-  std::error_code ec = Fs().Close(fd);
-  SetErrno(ec);
-  return !ec;
-}
-
-std::int64_t FileGetSize(THandle handle) {
-  const kwfs::FileHandle fd = Fd(handle);
-  kwfs::FileStatus status;
-  std::error_code ec = fd == kwfs::kNoFile ? std::make_error_code(std::errc::bad_file_descriptor)
-                                           : Fs().Status(fd, status);
-  if (ec) {
-    SetErrno(ec);
-    return -1;
-  }
-  return static_cast<std::int64_t>(status.size);
-}
-
-bool FileSetSize(THandle handle, std::int64_t size) {
-  const kwfs::FileHandle fd = Fd(handle);
-  if (fd == kwfs::kNoFile) {
-    errno = EBADF;
-    return false;
-  }
-  if (size < 0) {
-    errno = EINVAL;
-    return false;
-  }
-  std::error_code ec = Fs().Truncate(fd, static_cast<std::uint64_t>(size));
-  SetErrno(ec);
-  return !ec;
-}
 
 bool FileDelete(const std::string& name) {
   if (name.empty()) {
@@ -309,53 +135,9 @@ bool FileDelete(const std::string& name) {
   return !ec;
 }
 
-bool GetFileTime(THandle handle, TFileTime* creation, TFileTime* lastAccess, TFileTime* lastWrite) {
-  const kwfs::FileHandle fd = Fd(handle);
-  kwfs::FileStatus status;
-  std::error_code ec = fd == kwfs::kNoFile ? std::make_error_code(std::errc::bad_file_descriptor)
-                                           : Fs().Status(fd, status);
-  if (ec) {
-    SetErrno(ec);
-    return false;
-  }
-  if (creation != nullptr) {
-    *creation = FromNs(status.hasCreation ? status.creation : status.lastChange);
-  }
-  if (lastAccess != nullptr) *lastAccess = FromNs(status.lastAccess);
-  if (lastWrite != nullptr) *lastWrite = FromNs(status.lastWrite);
-  return true;
-}
-
-bool SetFileTime(THandle handle, const TFileTime* creation, const TFileTime* lastAccess,
-                 const TFileTime* lastWrite) {
-  const kwfs::FileHandle fd = Fd(handle);
-  if (fd == kwfs::kNoFile) {
-    errno = EBADF;
-    return false;
-  }
-  kwfs::FileTimeNs made = 0;
-  kwfs::FileTimeNs access = 0;
-  kwfs::FileTimeNs write = 0;
-  if ((creation != nullptr && !ToNs(*creation, made)) ||
-      (lastAccess != nullptr && !ToNs(*lastAccess, access)) ||
-      (lastWrite != nullptr && !ToNs(*lastWrite, write))) {
-    errno = EINVAL;
-    return false;
-  }
-  kwfs::FileSystem& fs = Fs();
-  std::error_code ec;
-  if (creation != nullptr) ec = fs.SetCreationTime(fd, made);
-  if (!ec && (lastAccess != nullptr || lastWrite != nullptr)) {
-    ec = fs.SetTimes(fd, lastAccess != nullptr ? &access : nullptr,
-                     lastWrite != nullptr ? &write : nullptr);
-  }
-  SetErrno(ec);
-  return !ec;
-}
-
 std::int64_t FileCopyRange(THandle source, THandle destination, std::int64_t count) {
-  const kwfs::FileHandle in = Fd(source);
-  const kwfs::FileHandle out = Fd(destination);
+  const kwfs::FileHandle in = kwfiles::SeamHandle(source);
+  const kwfs::FileHandle out = kwfiles::SeamHandle(destination);
   if (in == kwfs::kNoFile || out == kwfs::kNoFile) {
     errno = EBADF;
     return -1;

@@ -1,8 +1,8 @@
-// Test helpers for the folder walk: the listing as the plain recursive walk of this system makes
-// it, the reference _FindFileFunc must agree with (opendir, readdir and stat on POSIX, the
-// system's ANSI FindFirstFileA and FindNextFileA on Windows; entries in the system's order,
-// joined with the library's separator, subfolders walked where they are met), and deep chains of
-// folders.
+// Test helpers for the folder walk: what _FindFileFunc adds to an empty list, the listing as the
+// plain recursive walk of this system makes it, the reference _FindFileFunc must agree with
+// (opendir, readdir and stat on POSIX, the system's ANSI FindFirstFileA and FindNextFileA on
+// Windows; entries in the system's order, joined with the library's separator, subfolders walked
+// where they are met), and deep chains of folders.
 //
 //   std::vector<std::string> files = kwsystest::MakeChain(dir.Path(), 300, {0, 300});
 //   std::vector<std::string> expected;
@@ -14,10 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "kwlib/sys/Folders.h"
+#include "platform/text/StringList.h"
 #include "tests/support/SystemPaths.h"
 #include "tests/support/TempFolder.h"
 
 namespace kwsystest {
+
+// The paths _FindFileFunc adds to an empty list for folder, in its order.
+inline std::vector<std::string> Find(const std::string& folder) {
+  TStringList list;
+  _FindFileFunc(&list, folder);
+  std::vector<std::string> items;
+  for (std::int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+  return items;
+}
 
 void ReferenceWalk(std::vector<std::string>& out, const std::string& folder);
 

@@ -39,11 +39,7 @@ std::vector<std::string> Items(const TStrings& list) {
 
 void MakeFile(const std::string& name) { WriteBytes(name, "x"); }
 
-std::vector<std::string> Find(const std::string& folder) {
-  TStringList list;
-  _FindFileFunc(&list, folder);
-  return Items(list);
-}
+using kwsystest::Find;
 
 TEST(FindFile, ListsEveryFileDepthFirstAndNoFolder) {
   TempFolder dir;

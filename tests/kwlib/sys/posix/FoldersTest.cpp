@@ -28,13 +28,7 @@ using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 
 void MakeFile(const std::string& name) { WriteBytes(name, "x"); }
 
-std::vector<std::string> Find(const std::string& folder) {
-  TStringList list;
-  _FindFileFunc(&list, folder);
-  std::vector<std::string> items;
-  for (std::int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  return items;
-}
+using kwsystest::Find;
 
 // Lowers the limit of open descriptors for a scope.
 class ScopedDescriptorLimit {

@@ -12,19 +12,14 @@
 
 #include "kwlib/sys/Folders.h"
 #include "platform/text/StringList.h"
+#include "tests/kwlib/sys/FolderTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Find(const std::string& folder) {
-  TStringList list;
-  _FindFileFunc(&list, folder);
-  std::vector<std::string> items;
-  for (std::int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  return items;
-}
+using kwsystest::Find;
 
 // The extended-length form of an absolute ASCII path, which the system takes at any length.
 fs::path Extended(const std::string& path) {
