@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -267,6 +268,23 @@ TEST_F(PlatformFilesTest, FileTimesAreSetAndReadToTheSystemsStep) {
   EXPECT_EQ(status.LastWrite.Seconds, later.Seconds);
   EXPECT_TRUE(status.IsPlainFile);
   EXPECT_FALSE(status.IsFolder);
+}
+
+TEST_F(PlatformFilesTest, TimesOutsideTheRangeOfNanosecondsAreRefused) {
+  // 1601, where Windows' times begin, and far in the future: neither fits 64-bit nanoseconds.
+  WriteBytes(tmp / "f", "x");
+  TFileHandle file(FileOpen(tmp / "f", fmOpenReadWrite));
+  ASSERT_TRUE(file);
+  TFileTime before;
+  ASSERT_TRUE(GetFileTime(file.Get(), &before, nullptr, nullptr));
+  for (const TFileTime& bad : {TFileTime{-11644473601, 0}, TFileTime{INT64_MAX / 10, 0}}) {
+    SCOPED_TRACE(bad.Seconds);
+    EXPECT_FALSE(SetFileTime(file.Get(), &bad, nullptr, nullptr));
+    EXPECT_FALSE(SetFileTime(file.Get(), nullptr, &bad, &bad));
+  }
+  TFileTime after;
+  ASSERT_TRUE(GetFileTime(file.Get(), &after, nullptr, nullptr));
+  EXPECT_EQ(after.Seconds, before.Seconds);
 }
 
 }  // namespace

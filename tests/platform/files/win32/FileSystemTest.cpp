@@ -186,23 +186,6 @@ TEST(WindowsFileSystem, TheCreationTimeIsSetAndReadBack) {
   EXPECT_EQ(gotWrite.Nanoseconds, 500);
 }
 
-TEST(WindowsFileSystem, TimesOutsideTheRangeOfNanosecondsAreRefused) {
-  TempFolder dir;
-  WriteBytes(dir / "f", "x");
-  TFileHandle file(FileOpen(dir / "f", fmOpenReadWrite));
-  ASSERT_TRUE(file);
-  TFileTime before;
-  ASSERT_TRUE(GetFileTime(file.Get(), &before, nullptr, nullptr));
-  for (const TFileTime& bad : {TFileTime{-11644473601, 0}, TFileTime{INT64_MAX / 10, 0}}) {
-    SCOPED_TRACE(bad.Seconds);
-    EXPECT_FALSE(SetFileTime(file.Get(), &bad, nullptr, nullptr));
-    EXPECT_FALSE(SetFileTime(file.Get(), nullptr, &bad, &bad));
-  }
-  TFileTime after;
-  ASSERT_TRUE(GetFileTime(file.Get(), &after, nullptr, nullptr));
-  EXPECT_EQ(after.Seconds, before.Seconds);
-}
-
 TEST(WindowsFileSystem, NamesLongerThanTheOldLimitWork) {
   TempFolder dir;
   std::string folder = dir.Path();
