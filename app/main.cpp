@@ -1,8 +1,12 @@
-// The program's entry: the application object, the main window, the message loop.
+// The program's entry: with options, the command line (CommandLine.h) without any window; without
+// them, the application object, the main window and the message loop.
 #include <string>
+#include <vector>
 
 #include "app/BuildSettings.h"
+#include "app/CommandLine.h"
 #include "app/Form_main.h"
+#include "app/ParentConsole.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 
@@ -15,7 +19,12 @@ std::string NoDisplayLine() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    // No window back end is made: the options need no display.
+    UseParentConsole();
+    return RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  }
   TUiBackend ui(NoDisplayLine());
   try {
     Application->Initialize();

@@ -1,18 +1,20 @@
 // Fuzz target: the date and time texts. The input holds a text and a format apart by the first
 // zero byte, after a first byte whose low bit switches case ignoring and whose other bits give a
-// time. Local time is UTC through the time seam, so every run is the same. Decoding never
-// crashes and says true exactly when its fields are usable; re-written texts are empty or as long
-// as their format less the "24" of "HH24"; a format without placeholders comes back unchanged;
-// a time read from a text and written back as a compact text reads back as the same time.
+// time. Local time is UTC through a clock of its own (kwbase::Clock), so every run is the same.
+// Decoding never crashes and says true exactly when its fields are usable; re-written texts are
+// empty or as long as their format less the "24" of "HH24"; a format without placeholders comes
+// back unchanged; a time read from a text and written back as a compact text reads back as the same
+// time.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <system_error>
 
 #include "fuzz/FuzzTarget.h"
 #include "kwlib/format/DateTime.h"
-#include "kwlib/format/TimeSeam.h"
 #include "kwlib/text/Replace.h"
+#include "platform/base/Clock.h"
 
 namespace {
 
@@ -34,20 +36,28 @@ bool ToUtc(std::int64_t time, std::tm* out) {
   return true;
 }
 
-// mktime for UTC: out-of-range fields carry over, and *local is normalised.
-std::int64_t FromUtc(std::tm* local) {
-  const std::int64_t months = static_cast<std::int64_t>(local->tm_mon);
-  const std::int64_t year = 1900 + static_cast<std::int64_t>(local->tm_year) +
-                            (months >= 0 ? months / 12 : (months - 11) / 12);
-  const std::int64_t month = ((months % 12) + 12) % 12 + 1;
-  const std::int64_t time = (DaysFromCivil(year, month, 1) + local->tm_mday - 1) * 86400 +
-                            static_cast<std::int64_t>(local->tm_hour) * 3600 +
-                            static_cast<std::int64_t>(local->tm_min) * 60 + local->tm_sec;
-  if (!ToUtc(time, local)) return -1;
-  return time;
-}
-
-std::int64_t FixedNow() { return 1700000000; }
+// A clock whose local time is UTC and whose current time stands still.
+class UtcClock : public kwbase::Clock {
+ public:
+  std::int64_t Now() override { return 1700000000; }
+  std::error_code ToLocal(std::int64_t time, std::tm& local) override {
+    return ToUtc(time, &local) ? std::error_code()
+                               : std::make_error_code(std::errc::value_too_large);
+  }
+  // mktime for UTC: out-of-range fields carry over, and local is normalised.
+  std::error_code FromLocal(std::tm& local, std::int64_t& time) override {
+    const std::int64_t months = static_cast<std::int64_t>(local.tm_mon);
+    const std::int64_t year = 1900 + static_cast<std::int64_t>(local.tm_year) +
+                              (months >= 0 ? months / 12 : (months - 11) / 12);
+    const std::int64_t month = ((months % 12) + 12) % 12 + 1;
+    const std::int64_t t = (DaysFromCivil(year, month, 1) + local.tm_mday - 1) * 86400 +
+                           static_cast<std::int64_t>(local.tm_hour) * 3600 +
+                           static_cast<std::int64_t>(local.tm_min) * 60 + local.tm_sec;
+    if (!ToUtc(t, &local)) return std::make_error_code(std::errc::value_too_large);
+    time = t;
+    return {};
+  }
+};
 
 // Whether format holds a placeholder of ParseDate, as the replacement would find it.
 bool HasPlaceholder(const std::string& format) {
@@ -67,11 +77,8 @@ std::string UpToZero(const std::string& s) { return std::string(s.c_str()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const bool seamed = [] {
-    KwTimeSeam() = TKwTimeSeam{&FixedNow, &ToUtc, &FromUtc};
-    return true;
-  }();
-  (void)seamed;
+  static UtcClock clock;
+  static const kwbase::ScopedOverride<kwbase::Clock> useClock(clock);
   bIgnoreCase = (data[0] & 1) != 0;
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::size_t split = input.find('\0');

@@ -14,7 +14,13 @@ namespace {
 constexpr std::int32_t kSpare = 10;             // bytes behind the usable capacity
 constexpr std::int32_t kDefaultReserve = 1024;  // what a reservation of 0 bytes becomes
 
-char* allocateWithNew(std::size_t bytes) { return new (std::nothrow) char[bytes]; }
+TKwBufAllocator& SystemAllocator() {
+  static TKwBufAllocator system;
+  return system;
+}
+
+// Every block comes from the allocator in use; null means no block.
+char* allocBlock(std::size_t bytes) { return TKwBufAllocator::TheSeam().Current().Allocate(bytes); }
 
 // Whether a length of n bytes fits the 32-bit length and capacity.
 bool holdable(std::size_t n) {
@@ -29,7 +35,12 @@ std::int32_t textCount(const char* text) {
 
 }  // namespace
 
-TKwBuf::AllocFn TKwBuf::allocBlock = &allocateWithNew;
+char* TKwBufAllocator::Allocate(std::size_t bytes) { return new (std::nothrow) char[bytes]; }
+
+kwbase::Seam<TKwBufAllocator>& TKwBufAllocator::TheSeam() {
+  static kwbase::Seam<TKwBufAllocator> seam(&SystemAllocator);
+  return seam;
+}
 
 TKwBuf::TKwBuf() { Init(); }
 

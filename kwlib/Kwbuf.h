@@ -1,31 +1,49 @@
-// TKwBuf: a growable, owned, zero-terminated byte buffer with a length and a capacity.
-//
-// Most text routines of the library use it as their work area or result holder. The block
-// always holds capacity + 10 bytes, so a terminating zero and a few spare bytes fit behind the
-// usable capacity; after Set(size) the caller may write up to `capacity` bytes into `data` and
-// still find a zero behind them.
+// TKwBuf: a growable, owned, zero-terminated byte buffer with a length and a capacity, the work
+// area and result holder of most text routines; and TKwBufAllocator, where its blocks come from.
 //
 //   TKwBuf buf("abc");
 //   buf.Append("def", -1);          // data "abcdef", length 6
 //   buf.Set(100);                   // cleared, at least 100 usable bytes, length 0
 //
-// Bytes above 127 are ordinary bytes everywhere. Embedded zero bytes are kept as they are by
-// Append; Set(text, count) copies like strncpy (it stops at the text's first zero byte and
-// zero-fills up to count). A negative count stands for the text's own zero-terminated length.
-// The text given to Set or Append may lie inside this buffer's own block.
-// Every block comes from array new and goes with array delete.
-// Errors: nothing raises. Set(size) returns 0 when no block could be had; Set(text, count) and
-// Set(text) then leave the buffer empty without a block (data null, length and capacity 0), and so
-// do they for a text of 2^31 bytes or more, which no buffer can hold: a Set never leaves the old
-// content in place. An Append that cannot get its block (or would exceed 2^31 - 1 bytes) leaves
-// the buffer as it was.
-// Thread safety: thread-compatible (one object per thread at a time; the block allocator is
-// replaced by tests only).
+// The block always holds capacity + 10 bytes: after Set(size) the caller may write up to capacity
+// bytes into data and still find a zero behind them. Bytes above 127 are ordinary bytes; Append
+// keeps zero bytes, Set(text, count) copies like strncpy. A negative count stands for the text's
+// own zero-terminated length. The text given to Set or Append may lie in this buffer's own block.
+// Errors: nothing raises. A Set that gets no block, or is given 2^31 bytes or more, leaves the
+// buffer empty without a block (data null, length and capacity 0), never the old content; an
+// Append that cannot grow (or would pass 2^31 - 1 bytes) leaves the buffer as it was.
+// Thread safety: thread-compatible (one thread at a time per buffer); the allocator is a seam,
+// thread-safe to replace (platform/base/Seam.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/base/Seam.h"
+
+// Where every TKwBuf gets its blocks, as a service in the seam shape, so that the paths taken when
+// no block can be had are testable:
+//
+//   struct NoBlocks : TKwBufAllocator {
+//     char* Allocate(std::size_t) override { return nullptr; }
+//   } none;
+//   kwbase::ScopedOverride<TKwBufAllocator> use(none);   // for a scope
+//
+// Blocks go with array delete, so a replacement hands out blocks of array new, or null.
+class TKwBufAllocator {
+ public:
+  TKwBufAllocator() = default;
+  TKwBufAllocator(const TKwBufAllocator&) = delete;
+  TKwBufAllocator& operator=(const TKwBufAllocator&) = delete;
+  virtual ~TKwBufAllocator() = default;
+
+  // A block of bytes from array new, or null when none can be had (nothing raises).
+  virtual char* Allocate(std::size_t bytes);
+
+  // The allocator in use: the installed one, else the system's.
+  static kwbase::Seam<TKwBufAllocator>& TheSeam();
+};
 
 class TKwBuf {
  public:
@@ -81,12 +99,6 @@ class TKwBuf {
   char* Get() const { return data; }
 
  private:
-  // Every block is allocated through this one seam (array new, nothrow by default), so that the
-  // paths taken when no block can be had are testable. Null means no block.
-  using AllocFn = char* (*)(std::size_t bytes);
-  static AllocFn allocBlock;
-  friend struct TKwBufAllocSeam;  // lets tests replace allocBlock
-
   // True when p points into the current block.
   bool inBlock(const char* p) const;
 };

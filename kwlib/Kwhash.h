@@ -1,35 +1,25 @@
 // TKwHash: a dictionary from text names to text values, with a text form, a file form and
 // scrambled values; and the scrambled-text codec (buf_encode, buf_decode, buf_getseed).
 //
-// Entries live in two parallel arrays sorted by name (unsigned byte order, case-sensitive, the
-// order of C strcmp) and are found by binary search; there is no hashing despite the name.
-// Capacity grows by 256 slots when an insertion of a new name finds the arrays full and never
-// shrinks.
-//
 //   TKwHash dict(2048);
 //   dict.Parse("google.key={ABE0...}\nnaver.key={78D2...}\n", 10, 1);
 //   const char* key = dict.Get("google.key", false);   // "" when absent, never null
 //   dict.Set("count", std::int32_t{12});                // stored as the text "12"
 //   int n = dict.GetInt("count");                       // 12
 //
-// Names and values are zero-terminated byte strings, so neither can hold a zero byte; bytes
-// above 127 sort after every ASCII byte ("a" < "b" < "\xB0") and no code page is consulted
-// anywhere. A name is never empty (SetName excepted); a value may be.
-// Texts the dictionary owns come from array new and go with array delete; a value handed over
-// with copy false must therefore come from array new[].
-// Where a number stands for a name, the name is its decimal text ("%d"): Add(7, ...) is
-// Add("7", ...), Add(-1, ...) is Add("-1", ...).
-// A value or name given to any member may be a pointer into this dictionary (a value it holds,
-// the result of Get or GetDecode): texts are copied before anything they point into is freed.
-// Errors: nothing raises, apart from std::bad_alloc when memory runs out. Refusals give 0 (Add,
-// Set, Attach), -1 (getindex) or do nothing (Delete, SetName out of range).
-// Bulk insertion (Parse, LoadFromFile, AddHash, Assign): the entries are gathered, sorted stably
-// by name and merged in one pass, in O(n log n + Count), with one growth of the arrays; order,
-// values, Count and AllocCount come out exactly as inserting the entries one by one in their
-// order would make them (the last of a repeated name wins; the capacity grows by whole steps of
-// 256 to the size one-by-one growth reaches). A dictionary whose order SetName or insname broke
-// takes the entries one by one instead.
-// Thread-compatible: a dictionary is used by one thread at a time; distinct ones are independent.
+// Entries are sorted by name in unsigned byte order (strcmp's, case-sensitive) and found by binary
+// search; there is no hashing. Capacity grows by 256 slots and never shrinks. Names and values are
+// zero-terminated byte strings: no zero byte inside, bytes above 127 sort after ASCII, no code
+// page is consulted. A name is never empty (SetName excepted); a value may be. A number standing
+// for a name is its "%d" text. Owned texts come from array new, so must a value handed over with
+// copy false. Any argument may point into this dictionary: texts are copied before anything they
+// point into is freed. Bulk insertion (Parse, LoadFromFile, AddHash, Assign) gives exactly what
+// inserting the entries one by one in their order gives, Count and AllocCount included, in
+// O(n log n + Count) (docs/kwhash-bulk-insertion.md).
+// Errors: nothing raises but std::bad_alloc; refusals give 0 (Add, Set, Attach), -1 (getindex)
+// or do nothing (Delete, SetName out of range).
+// Thread safety: thread-compatible (one thread at a time per dictionary); the codec functions
+// keep no state and are safe from any thread.
 #pragma once
 
 #include <cstddef>

@@ -1,23 +1,18 @@
-// Kwlib: the chief header of the library's general routines: text replacement and searching,
-// delimited ranges, file-name text, digits, letter pairs and wide text; thousands grouping,
-// telephone and identifier layouts; date and time text; whole files and copying; folder trees,
-// string-list sorting and lookup, special folders; shortcuts, running a program and waiting,
-// auto-run entries, connectivity and window placement.
-//
-//   #include "kwlib/Kwlib.h"
+// Kwlib: the chief header of the library's general routines: text, delimited ranges, file-name
+// text, digits, letter pairs and wide text; thousands grouping, telephone and identifier layouts;
+// dates; whole files and copying; folders, string lists, special folders; shortcuts, running a
+// program, auto-run entries, connectivity and window placement.
 //
 //   std::string s = Str_Replace("a-b-c", "-", "+");            // "a+b+c"
 //   std::string n = ConvertComma64(1234567, 0);                // "1,234,567"
-//   std::string t = GetSplitTel("0212345678", false);          // "02-1234-5678"
 //   std::string d = ParseDate("20240115103000", "YYYY-MM-DD"); // "2024-01-15"
 //
-// Each routine is documented at its declaration in the header named below, with its behaviour on
-// empty input, bytes above 127 and embedded zero bytes. Texts are std::string in the user's ANSI
-// code page; byte strings are zero-terminated char arrays. Failures are reported by results
-// (false, 0, -1, null or an empty text), never by raising; errors of the platform (a memory
-// shortage, say) pass to the caller unless a routine says it catches them.
-// The dictionary, buffer and tokenizer have chief headers of their own: Kwhash.h, Kwbuf.h,
-// Kwstrtok.h.
+// Each routine's contract is at its declaration in the header named below. Texts are std::string
+// in the user's ANSI code page; byte strings are zero-terminated char arrays. Failures are results
+// (false, 0, -1, null or an empty text), never raised; the platform's errors pass to the caller
+// unless a routine says it catches them. Thread safety: stated in each header; bIgnoreCase
+// (kwlib/text/Replace.h) is the one library-wide switch. The dictionary, buffer and tokenizer
+// have their own headers: Kwhash.h, Kwbuf.h, Kwstrtok.h.
 #pragma once
 
 #include "kwlib/text/FileNameText.h"  // GetFileName

@@ -1,8 +1,6 @@
-// TKwStrTok: a re-entrant splitter of a text into tokens at one delimiter character.
-//
-// Unlike C strtok it returns empty tokens, and each object carries its own state, so several
-// splits can run interleaved. The text is changed in place: every delimiter found is replaced by
-// a zero byte.
+// TKwStrTok: a re-entrant splitter of a text into tokens at one delimiter character. Unlike C
+// strtok it returns empty tokens and keeps its state in the object; the text is changed in place
+// (every delimiter found becomes a zero byte).
 //
 //   char text[] = "a,,b,";
 //   TKwStrTok tok;
@@ -10,7 +8,9 @@
 //   // "a", "", "b", then null: a trailing delimiter gives no empty last token
 //
 // Only the first character of the delimiters counts (",;" splits at ","). Bytes above 127 are
-// ordinary bytes. Errors: none; null or empty delimiters give null and change nothing.
+// ordinary bytes; the text ends at its first zero byte. Errors: none; null or empty delimiters
+// give null and change nothing. Thread safety: thread-compatible (one thread at a time per
+// object; distinct objects split independently).
 #pragma once
 
 #include <cstdint>

@@ -1,22 +1,15 @@
-// Thousands grouping of integers and digit texts, and cutting a byte string to a byte count.
+// Thousands grouping of integers and digit texts (ConvertComma64, ConvertComma), and cutting a
+// byte string to a byte count without leaving half of a two-byte character (GetDataLen, the field
+// cutter of the identifier and date routines).
 //
-// ConvertComma64 and the two ConvertComma forms write a number with a "," after every third digit
-// counted from the right, optionally in a field of a given width; GetDataLen cuts a byte string to
-// a number of bytes without leaving half of a two-byte character behind, and is the field cutter
-// of the identifier and date routines.
-//
-//   ConvertComma64(-1234567, 0);         // "-1,234,567"
-//   ConvertComma(1234, 8);               // "   1,234" (right-aligned in 8 characters)
-//   ConvertComma(1234, -8);              // "1,234   " (left-aligned)
+//   ConvertComma64(-1234567, 0);             // "-1,234,567"
+//   ConvertComma(1234, 8);                   // "   1,234" (right-aligned in 8 characters)
 //   ConvertComma(std::string("+1234"), 0);   // "+1,234": the text form checks nothing
-//   GetDataLen("ab   ", 5, false);       // "ab": trailing blanks are cut
+//   GetDataLen("ab   ", 5, false);           // "ab": trailing blanks are cut
 //
-// Two-byte characters are those of the library's classification (GetStrCodeType): a byte of 0x80
-// or above that does not itself follow a lead byte begins a two-byte character, and the byte after
-// it is its trail byte, whatever its value.
-//
-// Errors: none of these routines reports an error or raises one of its own; they accept every
-// input and always return a text. They change no argument and keep no state between calls.
+// Two-byte characters are those of GetStrCodeType (kwlib/text/Search.h): a byte of 0x80 or above
+// that does not follow a lead byte begins one, and the byte after it is its trail byte.
+// Errors: none; every input gives a text. Thread safety: no state; safe from any thread.
 #pragma once
 
 #include <cstdint>
@@ -59,12 +52,9 @@ std::string ConvertComma(std::string text, int width);
 // With keepWhole clear the cut may end in a lone lead byte.
 //
 // A count of 0 or less, a null text or an empty text give an empty text. Bytes above 127 are
-// copied as they are; the text ends at its first zero byte.
-//
-// Work area: when the bytes that can end up in the cut, its possible extra trail byte and the
-// terminating zero fit in 8192 bytes, the cut is made in a zero-filled area on the stack, without
-// heap allocation; otherwise in a TKwBuf sized to those bytes (not to count, so a huge count on a
-// short text allocates nothing). A cut that a TKwBuf cannot hold (more than 2^31 - 13 bytes), or a
+// copied as they are; the text ends at its first zero byte. A cut that fits 8 KiB allocates
+// nothing; a longer one takes a TKwBuf sized to the text, not to count (a huge count on a short
+// text allocates nothing). A cut that a TKwBuf cannot hold (more than 2^31 - 13 bytes), or a
 // buffer that cannot be had, gives an empty text.
 //
 //   GetDataLen("  ab", 4, false);        // "  ab"

@@ -11,9 +11,9 @@
 
 #include "kwlib/format/Comma.h"
 #include "kwlib/format/FieldText.h"
-#include "kwlib/format/TimeSeam.h"
 #include "kwlib/text/Numbers.h"
 #include "kwlib/text/Replace.h"
+#include "platform/base/Clock.h"
 #include "platform/text/Atol32.h"
 
 namespace {
@@ -26,9 +26,11 @@ constexpr std::size_t kLargestArea = 65536;
 
 std::string CutAtZero(const std::string& text) { return std::string(text.c_str()); }
 
+kwbase::Clock& TheClock() { return kwbase::Clock::TheSeam().Current(); }
+
 std::string FormatLocal(std::int64_t time, const std::string& format) {
   std::tm local{};
-  if (!KwTimeSeam().ToLocal(time, &local)) return {};
+  if (TheClock().ToLocal(time, local)) return {};
   if (format.empty()) return {};
 
   // strftime reports 0 both for a text that does not fit and for an empty one: try larger areas
@@ -100,7 +102,7 @@ std::string KwTimeToDate(std::string format, std::int32_t time) {
 }
 
 std::string DecodeTime(std::int32_t time, std::string format) {
-  const std::int64_t when = time > 0 ? time : KwTimeSeam().Now();
+  const std::int64_t when = time > 0 ? time : TheClock().Now();
   return FormatLocal(when, CutAtZero(format));
 }
 
@@ -161,7 +163,8 @@ std::int32_t StringToTime(std::string text) {
   local.tm_min = minute;
   local.tm_sec = second;
   local.tm_isdst = -1;
-  const std::int64_t time = KwTimeSeam().FromLocal(&local);
+  std::int64_t time = -1;
+  if (TheClock().FromLocal(local, time)) return -1;
   if (time < std::numeric_limits<std::int32_t>::min() ||
       time > std::numeric_limits<std::int32_t>::max())
     return -1;

@@ -1,33 +1,21 @@
-// Date and time text: formatting a time through a strftime format, decoding compact date and
-// time texts into their fields, re-writing a compact date-time text through a placeholder format,
-// and turning a compact date-time text into a time (KwTimeToDate, DecodeTime, DecodeDate,
-// ParseDate, ParseTime, StringToTime).
-//
-// A time is a signed 32-bit count of seconds since 1970-01-01 00:00:00 UTC, converted to and from
-// the machine's local time by the C library (localtime_r, mktime; through TimeSeam.h). A compact
-// date is YYYYMMDD, a compact time HHMMSS, a compact date-time the two run together (14
-// characters); "-" and "/" may stand in a date, "-", "/" and ":" in a time.
+// Date and time text: formatting a time through a strftime format, decoding compact date and time
+// texts, re-writing a compact date-time text through a placeholder format, and turning one into
+// a time.
 //
 //   ParseDate("20240115103000", "YYYY-MM-DD HH24:MI:SS");   // "2024-01-15 10:30:00"
-//   ParseDate("20240115103000", "YY/MM/DD");                // "24/01/15"
 //   ParseTime("0930", "HH:MI");                             // "09:30"
 //   int y, m, d;
 //   DecodeDate("2024/01/15", y, m, d);                      // true; 2024, 1, 15
-//   StringToTime("20240115103000");                         // that local time as a time
 //   KwTimeToDate("%Y-%m-%d", 0);                            // "1970-01-01" where local time is UTC
 //
-// Placeholders of ParseDate and ParseTime, filled in this order, every occurrence (with the
-// matching rules of Str_Replace): "YYYY" the year ("%04d"), "YY" the year modulo 100 ("%02d"),
-// "MM" the month, "DD" the day, "HH24" and "HH" the hour (24-hour, no 12-hour form), "MI" the
-// minute, "SS" the second (each at least 2 digits, zero-filled). A date field of 0 or less, or a
-// time field below 0, is missing and fills its placeholders with nothing.
-//
-// Texts and formats are read up to their first zero byte. Bytes above 127 are foreign characters:
-// never digits, never separators.
-//
-// Errors: nothing raises. DecodeDate and DecodeTime report by false (their fields are still
-// written), ParseDate, ParseTime and the formatting routines by an empty text, StringToTime by -1.
-// No routine keeps state.
+// A time is a signed 32-bit count of seconds since 1970-01-01 00:00:00 UTC, converted to and from
+// local time by kwbase::Clock (platform/base/Clock.h: the C library's localtime_r and mktime). A
+// compact date is YYYYMMDD, a compact time HHMMSS, a compact date-time both run together (14
+// characters); "-" and "/" may stand in a date, "-", "/" and ":" in a time. Texts and formats are
+// read up to their first zero byte; bytes above 127 are never digits nor separators.
+// Errors: nothing raises; each routine says what it gives on failure.
+// Thread safety: keeps no state; safe from any thread where the clock is (Clock.h). ParseDate
+// and ParseTime match their placeholders as bIgnoreCase says (kwlib/text/Replace.h).
 #pragma once
 
 #include <cstdint>
@@ -59,13 +47,19 @@ bool DecodeDate(std::string text, int& year, int& month, int& day);
 // a short text loses trailing fields ("930" gives 93, 0, 0); "10:30" gives 10, 30, 0.
 bool DecodeTime(std::string text, int& hour, int& minute, int& second);
 
-// Re-writes a compact date-time text through format. The empty text gives the empty text. A text
-// of more than 14 characters leaves every field missing; otherwise it is left-aligned in 14
-// characters, characters 1-8 are decoded as a date (0 for a part without digits) and 9-14 as a
-// time (0 when blank), and the placeholders are filled. The result is empty unless its length is
-// that of format, less 2 when format holds "HH24": so a missing field, a field wider than its
-// placeholder, or "HH24" twice, gives the empty text. A format without placeholders comes back
-// unchanged for any non-empty text.
+// Re-writes a compact date-time text through format. Placeholders, filled in this order, every
+// occurrence (with the matching rules of Str_Replace): "YYYY" the year ("%04d"), "YY" the year
+// modulo 100 ("%02d"), "MM" the month, "DD" the day, "HH24" and "HH" the hour (24-hour, no 12-hour
+// form), "MI" the minute, "SS" the second (each at least 2 digits, zero-filled). A date field of 0
+// or less, or a time field below 0, is missing and fills its placeholders with nothing.
+// The empty text gives the empty text. A text of more than 14 characters leaves every field
+// missing; otherwise it is left-aligned in 14 characters, characters 1-8 are decoded as a date (0
+// for a part without digits) and 9-14 as a time (0 when blank), and the placeholders are filled.
+// The result is empty unless its length is that of format, less 2 when format holds "HH24": so a
+// missing field, a field wider than its placeholder, or "HH24" twice, gives the empty text. A
+// format without placeholders comes back unchanged for any non-empty text.
+//
+//   ParseDate("20240115103000", "YY/MM/DD");                // "24/01/15"
 std::string ParseDate(std::string text, std::string format);
 
 // Re-writes a compact time text through format: the whole text is decoded as by DecodeTime (0, 0,

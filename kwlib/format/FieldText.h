@@ -1,4 +1,5 @@
 // Small text helpers shared by the identifier and date routines (internal to kwlib/format).
+// Thread safety: no state; safe from any thread.
 #pragma once
 
 #include <string>

@@ -1,25 +1,18 @@
 // Domestic identification numbers in their hyphenated layouts: bank account, driver's licence,
 // business registration and postal numbers, and the two halves of the resident registration
-// number (GetSplitBankNo, GetSplitLicNo, GetSplitJuminNo, ParseRegNo, ParseZipCode).
-//
-// Each routine keeps the digits of whatever was typed and lays them out by a fixed pattern of
-// group lengths; none checks a check digit, a length or a range.
+// number. No routine checks a check digit, a length or a range.
 //
 //   GetSplitBankNo("1234567890123456");  // "123-456-7890-1234-56" (3-3-4-4-rest)
-//   GetSplitLicNo("\xBC\xAD\xBF\xEF 12-345678-90");  // region name, then "12-345678-90"
 //   ParseRegNo("1234567890");            // "123-45-67890" (3-2-rest)
-//   ParseZipCode("12345");               // "123-45" (3-3, at most 6 digits)
 //   std::string front, back;
 //   GetSplitJuminNo("9001011234567", front, back);   // "900101", "1234567"
 //
-// Digit extraction is that of GetStrToNum: every ASCII digit stays, in order; a "-" survives only
-// as the very first byte of the text, and then counts as the first character of the first group;
-// every other byte (blanks, bytes above 127, embedded zero bytes) is dropped. A group that comes
-// out empty is left out with its hyphen, and so is every group after it. Texts of any length are
-// handled whole.
-//
-// Errors: no routine reports an error or rejects input; a text without digits gives an empty
-// result. Nothing raises; no routine keeps state.
+// The digit extraction is that of GetStrToNum: every ASCII digit stays, in order; a "-" survives
+// only as the very first byte, and then counts as the first character of the first group; every
+// other byte (blanks, bytes above 127, zero bytes) is dropped. A group that comes out empty is
+// left out with its hyphen, and so is every group after it. Texts of any length are handled whole.
+// Errors: none; a text without digits gives an empty result. Thread safety: no state; safe from
+// any thread.
 #pragma once
 
 #include <string>

@@ -6,10 +6,11 @@
 
 #include "kwlib/text/Numbers.h"
 #include "kwlib/text/Replace.h"
+#include "platform/base/Ascii.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using kwbase::IsDigit;
 
 // Length of the area group for the digit text, first match wins.
 std::size_t AreaGroupLength(const std::string& digits) {

@@ -1,22 +1,17 @@
-// Checking domestic telephone numbers and writing them with hyphens (CheckNum, CheckTel,
-// CheckTelEx, GetSplitTel).
-//
-// A written number has up to three groups joined by "-": the area group, the middle group and
-// the last group (the last four digits). The area group's length follows from the first digits,
-// first match wins: "050" 4 digits, "02" 2 digits, any other "0" 3 digits, no leading zero 4.
+// Checking domestic telephone numbers and writing them with hyphens.
 //
 //   CheckTel("02-123-4567");             // true
 //   CheckTelEx("0212345678");            // true: digits only, area prefix
 //   GetSplitTel("0212345678", false);    // "02-1234-5678"
 //   GetSplitTel("01012345678", true);    // "010-1234-****"
-//   GetSplitTel("(02)1234-5678", false); // unchanged: not digits and hyphens only
 //
-// Only the ASCII digits "0" to "9" and the hyphen "-" are recognised; every other byte (blanks,
-// bytes above 127, both bytes of a two-byte character, an embedded zero byte) is a foreign
-// character. Texts are looked at over their whole length.
-//
-// Errors: the checks return false for anything they do not accept; GetSplitTel returns a text it
-// cannot treat as a number unchanged. Nothing raises; no routine keeps state.
+// A written number has up to three groups joined by "-": the area group, the middle group and the
+// last group (the last four digits). The area group's length follows from the first digits, first
+// match wins: "050" 4 digits, "02" 2, any other "0" 3, no leading zero 4. Only '0' to '9' and '-'
+// are recognised; every other byte (blanks, bytes above 127, both bytes of a two-byte character, a
+// zero byte) is foreign. Texts are looked at over their whole length. Errors: the checks say
+// false; GetSplitTel gives a text it cannot treat as a number back unchanged. Thread safety: no
+// state; safe from any thread.
 #pragma once
 
 #include <string>

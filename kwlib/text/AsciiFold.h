@@ -10,9 +10,11 @@
 
 #include <cstddef>
 
-// 'a'..'z' to 'A'..'Z'; any other byte unchanged.
+#include "platform/base/Ascii.h"
+
+// 'a'..'z' to 'A'..'Z'; any other byte unchanged (kwbase::ToUpperAscii on unsigned bytes).
 constexpr unsigned char AsciiFold(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 0x20) : c;
+  return static_cast<unsigned char>(kwbase::ToUpperAscii(static_cast<char>(c)));
 }
 
 // AsciiFold as the folding of a kwtext::ByteSearcher (platform/text/ByteSearch.h).

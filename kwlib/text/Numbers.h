@@ -12,6 +12,7 @@
 // the argument's own zero-terminated length.
 // Errors: nothing raises; MemPtr reports a missing pattern by null, the digit routines give an
 // empty text when nothing is kept, WideToStr an empty text when the conversion fails.
+// Thread safety: keeps no state; safe from any thread (WideToStr reads the current code page).
 #pragma once
 
 #include <string>

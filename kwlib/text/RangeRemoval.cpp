@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Ascii.h"
 #include "platform/text/ByteSearch.h"
 #include "platform/text/CodePage.h"
 
@@ -307,7 +308,7 @@ bool CanRemoveRangesInOneWalk(char beginMarker, char endMarker, unsigned codePag
   const std::array<unsigned char, 256>& up = AnsiUpperTable(codePage);
   for (const char marker : {beginMarker, endMarker}) {
     const auto m = static_cast<unsigned char>(marker);
-    if (lead[m] || ((m | 0x20) >= 'a' && (m | 0x20) <= 'z')) return false;
+    if (lead[m] || kwbase::IsLetter(marker)) return false;
     if (ignoreCase) {
       for (unsigned b = 0; b < 256; ++b) {
         if ((up[b] == m) != (b == m)) return false;

@@ -1,23 +1,16 @@
 // Removal of delimited ranges in one walk over the text, for one-byte markers and an empty
-// replacement (tags between '<' and '>', say): the same text that the range replacement loop
-// leaves (kwlib/text/Ranges.h), which finds the first range, deletes every copy of it and starts
-// again, but in time about linear in the text instead of one whole pass per distinct range.
+// replacement (tags between '<' and '>', say): the text that the range replacement loop
+// (Ranges.h) leaves, in time about linear in the text instead of one pass per distinct range. How
+// the walk matches the loop: docs/range-removal.md.
 //
 //   if (CanRemoveRangesInOneWalk('<', '>', GetACP(), bIgnoreCase)) {
 //     RangeRemoval r = RemoveRangesInOneWalk("<b>x</b> <b>y</b>", '<', '>', GetACP(), false);
 //     // r.text == "x y", r.removed, r.complete
 //   }
 //
-// How it matches the loop. Each pass deletes, after the first range, every copy of that range in
-// the rest of the text; a copy ends at an end marker and holds no other, so a pass acts on the
-// stretches between end markers one at a time, and the passes form a chain of filters, each
-// holding back what is left of a stretch it shortened until the next end marker that it lets
-// through. The walk runs the chain, a new filter joining at the end each time the text that
-// leaves the chain shows a range. Deleting a copy removes whole characters, so whether a byte
-// begins a character is decided once, on the original text.
 // The text is a counted byte string; bytes above 127 are ordinary, zero bytes are not expected
-// (the loop stops at the first one).
-// Errors: none; std::bad_alloc passes to the caller.
+// (the loop stops at the first one). Errors: none; std::bad_alloc passes to the caller.
+// Thread safety: keeps no state; safe from any thread.
 #pragma once
 
 #include <string>

@@ -25,6 +25,11 @@ const char* FindMarker(const char* text, const char* marker) {
   return bIgnoreCase ? strstri(text, marker, 0, -1) : std::strstr(text, marker);
 }
 
+RangeMarkerSearch& SystemMarkerSearch() {
+  static RangeMarkerSearch system;
+  return system;
+}
+
 // The one fault log: "test.log" in the current folder, emptied and holding the message.
 void WriteFaultLog(const std::string& message) {
   std::FILE* log = std::fopen("test.log", "w");
@@ -49,10 +54,11 @@ RangeCopy FindBufferRange(const TKwBuf* buffer, const char* beginMarker, const c
   }
   if (strnlen(buffer->data, kMaxBufferContent + 1) > kMaxBufferContent) return none;
   try {
+    RangeMarkerSearch& search = RangeMarkerSearch::TheSeam().Current();
     const char* content = buffer->data;
-    const char* begin = RangeMarkerSearch()(content, beginMarker);
+    const char* begin = search.Find(content, beginMarker);
     if (begin == nullptr) return none;
-    const char* end = RangeMarkerSearch()(begin + std::strlen(beginMarker), endMarker);
+    const char* end = search.Find(begin + std::strlen(beginMarker), endMarker);
     if (end == nullptr) return none;
     const auto length = static_cast<std::size_t>(end - begin) + std::strlen(endMarker);
     if (length > kMaxBufferContent) return none;  // cannot happen: the range lies in the content
@@ -93,13 +99,13 @@ class PassGuard {
 
 }  // namespace
 
-const char* DefaultRangeMarkerSearch(const char* text, const char* marker) {
+const char* RangeMarkerSearch::Find(const char* text, const char* marker) {
   return FindMarker(text, marker);
 }
 
-RangeMarkerSearchFn& RangeMarkerSearch() {
-  static RangeMarkerSearchFn search = DefaultRangeMarkerSearch;
-  return search;
+kwbase::Seam<RangeMarkerSearch>& RangeMarkerSearch::TheSeam() {
+  static kwbase::Seam<RangeMarkerSearch> seam(&SystemMarkerSearch);
+  return seam;
 }
 
 std::string GetStr_Range(const std::string& text, const std::string& beginMarker,
@@ -175,7 +181,7 @@ void szStr_Replace_Range(TKwBuf* buffer, const char* beginMarker, const char* en
   // Deleting one-byte ranges: the passes in one walk, unless the marker search is replaced.
   if (*replacement == '\0' && beginMarker != nullptr && endMarker != nullptr &&
       std::strlen(beginMarker) == 1 && std::strlen(endMarker) == 1 &&
-      RangeMarkerSearch() == DefaultRangeMarkerSearch &&
+      &RangeMarkerSearch::TheSeam().Current() == &RangeMarkerSearch::TheSeam().System() &&
       CanRemoveRangesInOneWalk(beginMarker[0], endMarker[0], GetACP(), bIgnoreCase)) {
     const std::size_t size = strnlen(buffer->data, kMaxBufferContent + 1);
     if (size > kMaxBufferContent) return;

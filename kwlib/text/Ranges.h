@@ -7,19 +7,13 @@
 //   TKwBuf buf("<i>Title</i>");
 //   szStr_Replace_Range(&buf, "<", ">", "");                  // buf holds "Title"
 //
-// A range: the first occurrence of the begin marker; then the first occurrence of the end marker
-// that starts at or after the byte following the begin marker (the two never share a byte); the
-// range runs from the first byte of the begin marker through the last byte of the end marker.
-// Marker searches follow bIgnoreCase (kwlib/text/Replace.h): while it is false they are exact
-// (strstr: an empty marker matches at once), while it is true they are strstri searches (a-z
-// folded; an empty marker matches at once except at the end of the text). Every offset is tried,
-// also the second byte of a two-byte character. Texts and byte strings end at their first zero
-// byte; bytes above 127 are ordinary bytes.
-//
-// Deleting ranges between one-byte markers (an empty replacement, markers that are no letters or
-// lead bytes) takes one walk over the text that gives the same result as the passes
-// (kwlib/text/RangeRemoval.h); everything else takes one pass per distinct range text.
-//
+// A range: the first occurrence of the begin marker, then the first occurrence of the end marker
+// that starts at or after the byte following the begin marker (the two never share a byte); it
+// runs from the begin marker's first byte through the end marker's last. Marker searches follow
+// bIgnoreCase (Replace.h): exact while it is false (strstr: an empty marker matches at once),
+// strstri while it is true (a-z folded; an empty marker matches at once except at the end of the
+// text), at every offset, also the second byte of a two-byte character. Texts and byte strings end
+// at their first zero byte; bytes above 127 are ordinary bytes.
 // Errors: nothing raises of its own; "not found" is an empty text or false. The buffer range
 // search (szGetStr_Range, szStr_Replace_Range) refuses contents over 81,920,000 bytes and catches
 // every fault raised while it searches: for an Exception (platform/base/Exception.h) it writes the
@@ -27,13 +21,14 @@
 // other faults leave no trace. GetStr_Range2 catches every fault and gives an empty text. Other
 // faults pass to the caller: std::bad_alloc while a text grows, and when a buffer cannot take the
 // text stored into it (never false or an unchanged buffer for that).
-// Thread safety: bIgnoreCase is only read; RangeMarkerSearch() is a plain global hook, replaced
-// by tests while no other thread runs these routines.
+// Thread safety: the routines keep no state and may run on several threads, as bIgnoreCase allows
+// (Replace.h); the marker search is a seam, thread-safe to replace (platform/base/Seam.h).
 #pragma once
 
 #include <string>
 
 #include "kwlib/Kwbuf.h"
+#include "platform/base/Seam.h"
 
 // The first range of text, or an empty text when there is none.
 std::string GetStr_Range(const std::string& text, const std::string& beginMarker,
@@ -70,9 +65,27 @@ std::string Str_Replace_Range(const std::string& text, const std::string& beginM
 void szStr_Replace_Range(TKwBuf* buffer, const char* beginMarker, const char* endMarker,
                          const char* replacement);
 
-// The marker search that the buffer range search calls: where marker first occurs in text, or
-// null, with bIgnoreCase deciding between strstr and strstri. Replaceable so that tests can make
-// the search fail; the default is DefaultRangeMarkerSearch.
-using RangeMarkerSearchFn = const char* (*)(const char* text, const char* marker);
-RangeMarkerSearchFn& RangeMarkerSearch();
-const char* DefaultRangeMarkerSearch(const char* text, const char* marker);
+// The marker search that the buffer range search calls, as a service in the seam shape, so that
+// tests make the search fail:
+//
+//   struct Failing : RangeMarkerSearch {
+//     const char* Find(const char*, const char*) override { throw Exception("no search"); }
+//   } failing;
+//   kwbase::ScopedOverride<RangeMarkerSearch> use(failing);   // for a scope
+//
+// While another search than the system's is installed, szStr_Replace_Range takes the passes,
+// never the one walk, so that every search goes through it.
+class RangeMarkerSearch {
+ public:
+  RangeMarkerSearch() = default;
+  RangeMarkerSearch(const RangeMarkerSearch&) = delete;
+  RangeMarkerSearch& operator=(const RangeMarkerSearch&) = delete;
+  virtual ~RangeMarkerSearch() = default;
+
+  // Where marker first occurs in text, or null: strstr while bIgnoreCase is false, strstri over
+  // the marker's own length while it is true.
+  virtual const char* Find(const char* text, const char* marker);
+
+  // The search in use: the installed one, else the system's.
+  static kwbase::Seam<RangeMarkerSearch>& TheSeam();
+};

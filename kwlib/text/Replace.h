@@ -1,5 +1,5 @@
-// Replacing and deleting text: a search text by a replacement in a text, a byte string or a
-// TKwBuf buffer, single characters deleted or replaced, and the library-wide case switch.
+// Replacing and deleting text in a text, a byte string or a TKwBuf, deleting or replacing single
+// characters, and the library-wide case switch bIgnoreCase.
 //
 //   std::string s = Str_Replace("a-b-c", "-", "+");          // "a+b+c"
 //   char tel[] = "010-1234-5678";
@@ -8,19 +8,18 @@
 //   szStr_Replace(&buf, "&amp;", "&", 1);                     // buf holds "x&y"
 //
 // Texts are 8-bit, in the ANSI code page. The text replacement (Str_Replace, Str_Replace2,
-// Str_Replace3, szStr_Replace) is StringReplace of platform/text: left to right, no overlaps, the
-// replacement never searched again, no occurrence that begins on the second byte of a two-byte
-// character, and, while bIgnoreCase is true, a search over upper-cased copies with the result
-// copied from the source. szStr_ReplaceSmall instead tries every byte offset and folds only a-z.
-// Character arguments hold a byte as the signed char type gives it: 0xB0 is -80, not 176; a
-// value outside -128..127 matches no byte.
-// Byte strings and buffers must not overlap the search or replacement texts passed with them.
-// Errors: nothing is reported beyond the results below, except std::bad_alloc: raised when a text
-// or buffer cannot be had or cannot grow, and when a buffer's result would pass 2^31 - 1 bytes
-// (the most a TKwBuf holds). Such a result is never reported as done: no 1 with the text as it
-// was.
-// Thread safety: bIgnoreCase is a plain global, read at each call and meant to be set once
-// before use; the routines themselves keep no state.
+// Str_Replace3, szStr_Replace) is StringReplace (platform/text/StringReplace.h): left to right, no
+// overlaps, the replacement never searched again, no occurrence that begins on the second byte of
+// a two-byte character, and while bIgnoreCase is true a search over upper-cased copies with the
+// result copied from the source. szStr_ReplaceSmall instead tries every byte offset and folds only
+// a-z. A character argument holds a byte as signed char gives it (0xB0 is -80); a value outside
+// -128..127 matches no byte. Byte strings and buffers must not overlap the texts passed with them.
+// Errors: only std::bad_alloc, raised when a text or buffer cannot be had or cannot grow, and when
+// a buffer's result would pass 2^31 - 1 bytes (the most a TKwBuf holds); such a result is never
+// reported as done.
+// Thread safety: the routines keep no state and may run on several threads at once. bIgnoreCase
+// is a plain, unguarded global read at each call: set it before other threads use the text
+// routines (the library never changes it); changing it while one runs is a data race.
 #pragma once
 
 #include <string>
@@ -28,7 +27,8 @@
 #include "kwlib/Kwbuf.h"
 
 // The library-wide case switch, false at start. While true the text replacement routines here and
-// the range routines (kwlib/text/Ranges.h) ignore case. The library never changes it.
+// the range routines (kwlib/text/Ranges.h) ignore case. The library never changes it; it is not
+// guarded (see Thread safety above).
 extern bool bIgnoreCase;
 
 // Every occurrence of search in source replaced by replacement, on the whole texts (zero bytes

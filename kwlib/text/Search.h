@@ -14,6 +14,7 @@
 // it is its second byte, whatever its value; no code page is consulted. Byte strings end at their
 // first zero byte; texts (std::string) are taken up to their first zero byte as well.
 // Errors: nothing raises; "not found" is null, -1 or 0 as each routine says.
+// Thread safety: keeps no state and reads no global (bIgnoreCase included); safe from any thread.
 #pragma once
 
 #include <string>

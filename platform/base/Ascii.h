@@ -1,5 +1,6 @@
 // ASCII byte classes, each named for the set it tests, independent of the C locale. Every
-// routine takes any char (bytes above 127 and the zero byte are in no set below).
+// routine takes any char (bytes above 127 and the zero byte are in no set below). Thread safety:
+// no state; safe from any thread.
 //
 //   kwbase::IsSpaceOrTab('\t');   // true
 //   kwbase::IsBlank('\n');        // true: the library's blank set
@@ -13,6 +14,8 @@ constexpr bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 constexpr bool IsSpaceTabOrCr(char c) { return IsSpaceOrTab(c) || c == '\r'; }
 // ' ', '\t', '\r' and '\n': the library's blank set, wherever it trims.
 constexpr bool IsBlank(char c) { return IsSpaceTabOrCr(c) || c == '\n'; }
+// ' ', '\t', '\n', '\v', '\f' and '\r': the C locale's white space (isspace), as atol skips it.
+constexpr bool IsCSpace(char c) { return IsBlank(c) || c == '\v' || c == '\f'; }
 // '0' to '9'.
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // '0' to '9', 'a' to 'f', 'A' to 'F'.

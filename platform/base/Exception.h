@@ -6,6 +6,8 @@
 //
 //   try { reg.WriteString("x", "y"); }
 //   catch (const Exception& e) { std::puts(e.Message().c_str()); }
+//
+// Thread safety: thread-compatible; Message() may be read from several threads at once.
 #pragma once
 
 #include <stdexcept>

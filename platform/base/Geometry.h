@@ -2,7 +2,7 @@
 //
 //   TPoint at{200, 100};
 //
-// Plain value type; no behaviour lives here.
+// Plain value type; no behaviour lives here. Thread safety: thread-compatible.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 // types), as mingw-w64 declares them by default.
 // On Windows KW_SYSTEM_API and KW_WINAPI declare a function of the system's own DLLs the way
 // <windows.h> declares it, so a platform header can name the system's function itself.
+// Thread safety: types only; nothing here holds state.
 #pragma once
 
 #include <cstdint>

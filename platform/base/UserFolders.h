@@ -1,16 +1,13 @@
-// The current user's own folders: the home folder and the folders for configuration and data.
-// On POSIX these are the XDG base folders, as the freedesktop base-directory rules give them; the
-// registry store keeps its files below the data folder, the shell's special folders are read
-// from both. On Windows they are the shell's known folders: the profile, the roaming and the
-// local application data (SHGetKnownFolderPath).
+// The current user's own folders: the home folder and the folders for configuration and data
+// (the XDG base folders on POSIX, the shell's known folders on Windows).
 //
 //   std::string home = kwbase::HomeFolder();        // "/home/kim", "C:\Users\kim"
 //   std::string data = kwbase::DataHome(home);      // $XDG_DATA_HOME or "/home/kim/.local/share"
 //
-// Every path comes without trailing "/" (the root "/" excepted). Texts are the system's
-// file-name bytes, kept as they are (bytes above 127 included); on Windows the paths come in the
-// system's ANSI code page, with "\" between their parts.
-// Errors: nothing raises; what cannot be had is "".
+// Every path comes without trailing "/" (the root "/" excepted), as the system's file-name bytes
+// (bytes above 127 kept; on Windows in the ANSI code page, with "\" between parts). POSIX reads
+// the variables through kwbase::Environment (Environment.h). Errors: nothing raises; what cannot
+// be had is "". Thread safety: thread-safe (getpwuid_r; the environment as Environment.h says).
 #pragma once
 
 #include <string>

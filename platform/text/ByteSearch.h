@@ -86,15 +86,9 @@ struct SameByte {
 
 // Searches one pattern, set up once for any number of searches. Fold is a type with a static
 // constexpr `unsigned char Fold(unsigned char)`: two bytes match when their folds are equal.
-// The pattern is not copied: it must outlive the searcher.
-//
-// How: candidates are first the places of the pattern's first byte, found with memchr, then,
-// where those are frequent, the places of its first and last bytes, eight places tested at a time;
-// each candidate is checked in place. When candidates are dense, or their checks cost more than
-// the bytes they passed (a text made to defeat them, such as runs of one letter), the search goes
-// on with the two-way algorithm (Crochemore and Perrin) over folded bytes, which skips ahead by
-// the last two bytes of each window. Either way the work stays linear in the text plus the
-// pattern. Design notes: docs/byte-search.md.
+// The pattern is not copied: it must outlive the searcher. Candidates by memchr or by the first
+// and last bytes, then the two-way algorithm where they do not pay; the work stays linear in the
+// text plus the pattern whatever the text (docs/byte-search.md).
 template <class Fold>
 class ByteSearcher {
  public:

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/base/Ascii.h"
 #include "platform/text/CodePageOs.h"
+#include "platform/text/Utf.h"
 
 namespace {
 
@@ -32,11 +34,7 @@ unsigned Resolve(unsigned codePage) { return codePage == CP_ACP ? GetACP() : cod
 std::string NormalizeCharset(std::string_view name) {
   std::string out;
   for (char c : name) {
-    if (c >= 'a' && c <= 'z') {
-      out += static_cast<char>(c - 0x20);
-    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      out += c;
-    }
+    if (kwbase::IsLetter(c) || kwbase::IsDigit(c)) out += kwbase::ToUpperAscii(c);
   }
   return out;
 }
@@ -58,18 +56,8 @@ std::size_t InvalidUtf16Length(const unsigned char* p, std::size_t left) {
 }
 
 std::size_t InvalidUtf8Length(const unsigned char* p, std::size_t left) {
-  const unsigned char b = p[0];
-  std::size_t need = 0;
-  if (b >= 0xC2 && b <= 0xDF) {
-    need = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    need = 3;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    need = 4;
-  } else {
-    return 1;
-  }
-  if (left < need) return 1;
+  const std::size_t need = Utf8LeadLength(p[0]);
+  if (need < 2 || left < need) return 1;
   for (std::size_t i = 1; i < need; ++i) {
     if ((p[i] & 0xC0) != 0x80) return 1;
   }
@@ -116,14 +104,15 @@ unsigned CodePageFromCharset(std::string_view charset) {
 }
 
 std::string CharsetForCodePage(unsigned codePage) {
-  switch (Resolve(codePage)) {
+  const unsigned cp = Resolve(codePage);
+  switch (cp) {
     case 65001: return "UTF-8";
     case 949: return "CP949";
     case 932: return "CP932";
     case 936: return "GBK";
     case 950: return "CP950";
     case 1252: return "CP1252";
-    default: return "CP" + std::to_string(Resolve(codePage));
+    default: return "CP" + std::to_string(cp);
   }
 }
 

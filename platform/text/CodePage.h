@@ -1,32 +1,20 @@
 // The ANSI code page of the current user and what depends on it: lead bytes of two-byte
 // characters, locale-aware upper-casing, and conversions between the code page, UTF-8 and UTF-16.
 //
-// On POSIX the code page follows the locale's character set (the first non-empty of LC_ALL,
-// LC_CTYPE, LANG): UTF-8 is 65001, EUC-KR/CP949/UHC 949, Shift_JIS 932, GBK/GB18030 936, Big5
-// 950, anything else 1252. On Windows it is the system's ANSI code page. Tests fix it with SetACP.
-//
 //   SetACP(949);
 //   IsDBCSLeadByte(0xB0);              // true
 //   AnsiToUtf8("\xB0\xA1");            // "가" in UTF-8
 //   AnsiUpperCase("a\xB0\x61");        // "A\xB0\x61": the trail byte 0x61 is not a letter here
 //
-// Two-byte characters: a lead byte of the code page and the byte after it, whatever that byte
-// is, form one character. On POSIX code page 949 converts as CP949 (the superset of EUC-KR), 932
-// as CP932, 936 as GBK, 950 as CP950, 1252 as CP1252, 65001 as UTF-8, any other number n as "CPn",
-// all through iconv; on Windows every code page converts as the system converts it
-// (MultiByteToWideChar, WideCharToMultiByte without best-fit mappings), and the lead bytes and
-// the single-byte upper-case map are the system's (IsDBCSLeadByteEx, CharUpperBuffW): the same
-// as below for the code pages named there, except that the five bytes 1252 leaves unassigned
-// (0x81, 0x8D, 0x8F, 0x90, 0x9D) convert to the control characters of those numbers.
-//
-// The layer's own functions carry the platform's names (GetACP, IsDBCSLeadByte, ...), so on
-// Windows this header is for files that do not include <windows.h>; the win32 back end reaches
-// the system through win32/CodePageSystem.h.
-//
-// Errors: nothing here raises. A character that the target cannot hold, and a byte sequence that
-// is not valid in the source, become "?" (or the given default character); a conversion that
-// cannot be made at all (no converter for the code page) gives an empty text, or 0 from
-// WideCharToMultiByte.
+// A lead byte of the code page and the byte after it, whatever that byte is, form one two-byte
+// character. On POSIX the tables are the layer's own and conversions go through iconv; on Windows
+// all of it is the system's (docs/code-pages.md). The functions carry the platform's names, so on
+// Windows this header is for files that do not include <windows.h>.
+// Errors: nothing raises. A byte sequence not valid in the source, and a character the target
+// lacks, become "?" (or the given default character); a conversion that cannot be made at all
+// (no converter for the code page) gives an empty text, or 0 from WideCharToMultiByte.
+// Thread safety: thread-safe. The current code page is an atomic global that each call reads
+// once, so a call racing SetACP works wholly in the old or the new code page.
 #pragma once
 
 #if defined(_WIN32) && defined(_WINNLS_)
@@ -46,13 +34,15 @@ constexpr unsigned CP_UTF8 = 65001;
 // once and remembered; SetACP(0) forgets it, so the next call reads the environment again.
 unsigned GetACP();
 
-// Fixes the ANSI code page for this process (tests); 0 returns to the locale's.
+// Fixes the ANSI code page for this process (tests and start-up); 0 returns to the locale's.
 void SetACP(unsigned codePage);
 
-// POSIX: the code page the locale's character set stands for, read now from the environment (the
-// first non-empty of LC_ALL, LC_CTYPE, LANG; a name without a character set, such as "ko_KR", is
-// asked of the system's locale data); no variable set: the "C" locale, 1252. Windows: the
-// system's ANSI code page. Not affected by SetACP.
+// POSIX: the code page the locale's character set stands for, read now from the environment
+// (kwbase::Environment: the first non-empty of LC_ALL, LC_CTYPE, LANG; a name without a character
+// set, such as "ko_KR", is asked of the system's locale data); no variable set: the "C" locale,
+// 1252. Windows: the system's ANSI code page. Not affected by SetACP.
+//
+//   LocaleCodePage();   // 949 with LANG=ko_KR.EUC-KR, 65001 with LANG=ko_KR.UTF-8
 unsigned LocaleCodePage();
 
 // The code page of a character-set name, compared without regard to case, '-' and '_':
@@ -60,8 +50,9 @@ unsigned LocaleCodePage();
 // 936; Big5, Big5-HKSCS, CP950 950; anything else, the empty name included, 1252.
 unsigned CodePageFromCharset(std::string_view charset);
 
-// The character-set name iconv knows the code page by (CP_ACP: the current one), see above. The
-// same names on every system.
+// The character-set name iconv knows the code page by (CP_ACP: the current one), the same on every
+// system: 949 "CP949" (the superset of EUC-KR), 932 "CP932", 936 "GBK", 950 "CP950", 1252
+// "CP1252", 65001 "UTF-8", any other number n "CPn".
 std::string CharsetForCodePage(unsigned codePage);
 
 // True when byte b begins a two-byte character in the current ANSI code page:
@@ -93,7 +84,9 @@ const std::array<unsigned char, 256>& AnsiUpperTable(unsigned codePage);
 // Text of the current ANSI code page to UTF-8 and back (unchanged when the code page is UTF-8).
 // The whole text is converted, zero bytes included. Bytes that are not a valid character of the
 // source, and characters the target lacks, become "?" each; the rest converts as it is. Empty
-// when no converter for the code page can be had.
+// when no converter for the code page can be had. On Windows the five bytes 1252 leaves
+// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) convert to the control characters of those numbers;
+// on POSIX they become "?".
 std::string AnsiToUtf8(const std::string& text);
 std::string Utf8ToAnsi(const std::string& text);
 

@@ -6,19 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/base/Ascii.h"
 #include "platform/base/Exception.h"
-
-namespace {
-
-// Value of a hex digit, or -1.
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 bool TryStrToInt64(const std::string& text, std::int64_t& value) {
   const std::size_t n = text.size();
@@ -46,8 +35,9 @@ bool TryStrToInt64(const std::string& text, std::int64_t& value) {
       static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1u : 0u);
   std::uint64_t magnitude = 0;
   for (; i < n; ++i) {
-    const int d =
-        base == 16 ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    const int d = base == 16                 ? kwbase::HexValue(text[i])
+                  : kwbase::IsDigit(text[i]) ? text[i] - '0'
+                                             : -1;
     if (d < 0) return false;
     if (magnitude > (limit - static_cast<std::uint64_t>(d)) / base) return false;
     magnitude = magnitude * base + static_cast<std::uint64_t>(d);

@@ -1,38 +1,22 @@
 // The platform's string lists: TStrings, the abstract list of texts each carrying an attached
-// object, and TStringList, the list that holds them; with the list's whole-text form (Text),
-// loading a file (LoadFromFile), moving and reordering items, name=value lookup (IndexOfName),
-// batches of changes (BeginUpdate, EndUpdate) with change notification, and a sorted mode.
+// object, and TStringList, the list that holds them, with change notification and a sorted mode.
 //
 //   TStringList list;
 //   list.Text("a\r\nb\nc\r");        // three items: "a", "b", "c"
-//   list.Add("d");                    // index 3
-//   std::string second = list[1];     // "b"
-//   list.Move(3, 0);                  // "d", "a", "b", "c": the item takes its object along
+//   list.Move(2, 0);                  // "c", "a", "b": the item takes its object along
 //   list.Text("size=10\ncolor=red");
 //   list.IndexOfName("COLOR");        // 1: names compare without regard to case by default
-//   list.OnChange = [](TObject*) { /* the content changed */ };
-//   list.BeginUpdate();               // notifications are held back ...
+//   list.BeginUpdate();               // OnChange is held back ...
 //   list.Add("x");
-//   list.Add("y");
-//   list.EndUpdate();                 // ... and OnChange runs once, here
-//   list.LoadFromFile("/tmp/x.txt");  // replaces the items with the file's lines
+//   list.EndUpdate();                 // ... and runs once, here
 //
-// Items are 8-bit texts kept byte for byte (bytes above 127 are ordinary bytes; an item may hold
-// a zero byte when added directly). The attached objects are not owned: the list never deletes
-// them.
-//
-// TStrings follows the platform's pattern: subclasses give the storage through the protected
-// virtual Get, Put, GetCount, GetObject, PutObject, Insert, Delete and Clear; everything else is
-// built on them. Changes of a list's content are framed by the protected hooks Changing and
-// Changed, where change notification and batching attach.
-//
-// Errors: an index outside 0..Count-1 raises EStringListError, and so do the operations that
-// would put an item of a sorted list at a place of the caller's choosing (Insert, Move, Reorder,
-// replacing an item's text); an operation that raises leaves the list as it was. LoadFromFile
-// raises EFOpenError when the file cannot be opened and EReadError when it cannot be read (a
-// read error; a folder's name, which opens on POSIX; Windows does not open a folder, so there it
-// gives EFOpenError). What an OnChange or OnChanging handler raises passes to the
-// caller of the change. Nothing else raises apart from memory shortage.
+// Items are 8-bit texts kept byte for byte (bytes above 127 are ordinary bytes; an item added
+// directly may hold a zero byte). The attached objects are not owned: the list never deletes them.
+// Errors: an index outside 0..Count-1 raises EStringListError, and so do the operations that would
+// put an item of a sorted list at a place of the caller's choosing; an operation that raises
+// leaves the list as it was. What an OnChange or OnChanging handler raises passes to the caller
+// of the change. LoadFromFile raises as it says; nothing else raises but memory shortage.
+// Thread safety: thread-compatible (one thread at a time per list).
 #pragma once
 
 #include <cstdint>
@@ -61,6 +45,9 @@ class EReadError : public Exception {
   using Exception::Exception;
 };
 
+// Subclasses give the storage through the protected virtual Get, Put, GetCount, GetObject,
+// PutObject, Insert, Delete and Clear; everything else is built on them. Changes of the content
+// are framed by the protected hooks Changing and Changed, where notification and batches attach.
 class TStrings : public TObject {
  public:
   TStrings() = default;
@@ -137,9 +124,11 @@ class TStrings : public TObject {
   void Text(const std::string& text) { SetTextStr(text); }
 
   // Replaces the items with the lines of the whole file (read byte for byte, split as Text).
-  // Raises EFOpenError or EReadError; the items stay as they were when it raises. The file is
-  // read through the C library's streams and takes no lock of the file layer
-  // (platform/files/Files.h), so a copy holding the file does not hold this back.
+  // Raises EFOpenError when the file cannot be opened and EReadError when it cannot be read (a
+  // read error; a folder's name, which opens on POSIX; Windows opens no folder, so there it is
+  // EFOpenError); the items stay as they were when it raises. The file is read through the C
+  // library's streams and takes no lock of the file layer (platform/files/Files.h), so a copy
+  // holding the file does not hold this back.
   virtual void LoadFromFile(const std::string& fileName);
 
  protected:

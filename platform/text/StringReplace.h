@@ -1,19 +1,12 @@
 // StringReplace: the platform's string replace operation, with its flags rfReplaceAll and
-// rfIgnoreCase, aware of the two-byte characters of the current ANSI code page.
+// rfIgnoreCase, aware of the two-byte characters of the current ANSI code page; and TReplacePlan,
+// the same replacement worked out before its result is made.
 //
 //   StringReplace("a-b-c", "-", "+", rfReplaceAll);                  // "a+b+c"
 //   StringReplace("a-b-c", "-", "+", TReplaceFlags());               // "a+b-c"
 //   StringReplace("ABC abc", "abc", "x", rfReplaceAll | rfIgnoreCase);  // "x x"
 //
-// Scanning goes left to right over the source. An occurrence is a place where the bytes equal the
-// pattern and that does not begin on the second byte of a two-byte character (a lead byte of the
-// current code page and the byte after it, whatever that byte is, counted from the start of the
-// source); an occurrence may end on a lead byte. Occurrences never overlap and the replacement is
-// never searched again. With rfIgnoreCase the search runs over upper-cased copies of the source
-// and the pattern (AnsiUpperCase, so trail bytes are never changed) while the result is copied
-// from the source, so whatever is not replaced keeps its case.
-// Texts are counted byte strings: zero bytes and bytes above 127 are ordinary bytes. An empty
-// source gives an empty text; an empty pattern gives the source unchanged.
+// Texts are counted byte strings: zero bytes and bytes above 127 are ordinary bytes.
 // Errors: nothing raises except std::bad_alloc when the result cannot be allocated (or would
 // pass the longest text there can be).
 // Thread safety: keeps no state; safe from any thread (the code page is read once per call).
@@ -57,7 +50,15 @@ constexpr TReplaceFlags operator|(TReplaceFlag a, TReplaceFlag b) {
 }
 
 // Replaces the first occurrence of oldPattern in source by newPattern, or every occurrence with
-// rfReplaceAll, as described above. Runs in time linear in the source (plus the output).
+// rfReplaceAll. Scanning goes left to right over the source. An occurrence is a place where the
+// bytes equal the pattern and that does not begin on the second byte of a two-byte character (a
+// lead byte of the current code page and the byte after it, whatever that byte is, counted from
+// the start of the source); an occurrence may end on a lead byte. Occurrences never overlap and
+// the replacement is never searched again. With rfIgnoreCase the search runs over upper-cased
+// copies of the source and the pattern (AnsiUpperCase, so trail bytes are never changed) while
+// the result is copied from the source, so whatever is not replaced keeps its case. An empty
+// source gives an empty text; an empty pattern gives the source unchanged. Runs in time linear in
+// the source (plus the output).
 std::string StringReplace(std::string_view source, std::string_view oldPattern,
                           std::string_view newPattern, TReplaceFlags flags);
 

@@ -15,49 +15,29 @@
 #include "kwlib/text/Ranges.h"
 #include "kwlib/text/Replace.h"
 
-// The buffer's allocation seam, opened for these tests.
-struct TKwBufAllocSeam {
-  static TKwBuf::AllocFn Replace(TKwBuf::AllocFn fn) {
-    TKwBuf::AllocFn old = TKwBuf::allocBlock;
-    TKwBuf::allocBlock = fn;
-    return old;
-  }
-};
-
 namespace {
 
-char* refuseEveryBlock(std::size_t) { return nullptr; }
-
 // While it lives, the buffer gets no block at all.
-class NoBlocks {
+class NoBlocks : public TKwBufAllocator {
  public:
-  NoBlocks() : old_(TKwBufAllocSeam::Replace(&refuseEveryBlock)) {}
-  ~NoBlocks() { TKwBufAllocSeam::Replace(old_); }
-  NoBlocks(const NoBlocks&) = delete;
-  NoBlocks& operator=(const NoBlocks&) = delete;
+  char* Allocate(std::size_t) override { return nullptr; }
 
  private:
-  decltype(TKwBufAllocSeam::Replace(nullptr)) old_;
+  kwbase::ScopedOverride<TKwBufAllocator> use_{*this};
 };
 
-std::size_t g_largestBlock = 0;
-
-char* recordTheLargest(std::size_t bytes) {
-  g_largestBlock = std::max(g_largestBlock, bytes);
-  return new (std::nothrow) char[bytes];
-}
-
 // While it lives, blocks are allocated as usual and the largest one asked for is remembered.
-class LargestBlock {
+class LargestBlock : public TKwBufAllocator {
  public:
-  LargestBlock() : old_(TKwBufAllocSeam::Replace(&recordTheLargest)) { g_largestBlock = 0; }
-  ~LargestBlock() { TKwBufAllocSeam::Replace(old_); }
-  LargestBlock(const LargestBlock&) = delete;
-  LargestBlock& operator=(const LargestBlock&) = delete;
-  std::size_t Largest() const { return g_largestBlock; }
+  char* Allocate(std::size_t bytes) override {
+    largest_ = std::max(largest_, bytes);
+    return TKwBufAllocator::Allocate(bytes);
+  }
+  std::size_t Largest() const { return largest_; }
 
  private:
-  decltype(TKwBufAllocSeam::Replace(nullptr)) old_;
+  std::size_t largest_ = 0;
+  kwbase::ScopedOverride<TKwBufAllocator> use_{*this};
 };
 
 TEST(TKwBufWithoutMemory, SetSizeReportsZeroAndLeavesNoBlock) {

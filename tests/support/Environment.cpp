@@ -1,13 +1,12 @@
 // Test helper: reading the environment, common to every system.
 #include "tests/support/Environment.h"
 
-#include <cstdlib>
+#include "platform/base/Environment.h"
 
 namespace kwtest {
 
 std::optional<std::string> GetEnvironment(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  return EnvValue(value);
+  return kwbase::Environment::TheSeam().System().Get(name);
 }
 
 }  // namespace kwtest

@@ -1,11 +1,14 @@
-// POSIX: the home folder from the environment or the user database, and the XDG base folders.
+// POSIX: the home folder from the environment (kwbase::Environment) or the user database, and
+// the XDG base folders.
 #include "platform/base/UserFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <optional>
 #include <vector>
+
+#include "platform/base/Environment.h"
 
 namespace kwbase {
 
@@ -13,9 +16,9 @@ namespace {
 
 // The value of an environment variable when it is an absolute path, else "".
 std::string AbsoluteEnv(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/') return std::string();
-  return WithoutTrailingSlashes(value);
+  const std::optional<std::string> value = GetEnv(name);
+  if (!value || value->empty() || (*value)[0] != '/') return std::string();
+  return WithoutTrailingSlashes(*value);
 }
 
 // home + rest ("/..."), or "" when there is no home folder.
@@ -27,8 +30,8 @@ std::string Below(const std::string& home, const char* rest) {
 }  // namespace
 
 std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home);  // relative: unset
+  std::string home = AbsoluteEnv("HOME");  // a relative $HOME counts as unset
+  if (!home.empty()) return home;
   const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd entry{};

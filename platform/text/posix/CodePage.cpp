@@ -1,22 +1,27 @@
 // Code pages on POSIX systems: the locale's code page from the environment, the layer's own
-// lead-byte tables and upper-case maps, the conversions through iconv, and the default system
-// calls (getenv, the C library's locale data, iconv). Nothing else belongs here.
+// lead-byte tables and upper-case maps, the conversions through iconv, and the system's calls
+// (the C library's locale data, iconv). Nothing else belongs here.
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <bit>
 
+#include "platform/base/Ascii.h"
+#include "platform/base/Environment.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/CodePageOs.h"
 #include "platform/text/posix/CodePageSystemCalls.h"
 
 namespace {
+
+using kwtext::CodePageSystemCalls;
 
 // --- Tables ------------------------------------------------------------------------------------
 
@@ -54,8 +59,7 @@ constexpr std::array<bool, 256> kJapaneseLeadBytes = MakeLeadTable(LeadKind::kJa
 constexpr std::array<unsigned char, 256> MakeUpperTable(bool latin1) {
   std::array<unsigned char, 256> table{};
   for (unsigned b = 0; b < 256; ++b) {
-    unsigned up = b;
-    if (b >= 'a' && b <= 'z') up = b - 0x20;
+    unsigned up = static_cast<unsigned char>(kwbase::ToUpperAscii(static_cast<char>(b)));
     if (latin1) {
       if (b >= 0xE0 && b <= 0xFE && b != 0xF7) up = b - 0x20;
       if (b == 0x9A || b == 0x9C || b == 0x9E) up = b - 0x10;  // s, oe, z with caron/ligature
@@ -71,12 +75,15 @@ constexpr std::array<unsigned char, 256> kLatin1Upper = MakeUpperTable(true);
 
 // --- Conversions through the system calls ------------------------------------------------------
 
-// Owns one converter of the system; closes it on every way out.
+// Owns one converter of the system; closes it, through the calls that opened it, on every way
+// out.
 class Converter {
  public:
-  Converter(const char* to, const char* from) : handle_(CodePageCalls().openConverter(to, from)) {}
+  Converter(CodePageSystemCalls& sys, const char* to, const char* from) : sys_(sys) {
+    if (sys_.OpenConverter(to, from, handle_)) handle_ = nullptr;
+  }
   ~Converter() {
-    if (handle_ != nullptr) CodePageCalls().closeConverter(handle_);
+    if (handle_ != nullptr) sys_.CloseConverter(handle_);  // nothing to do about an error here
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -85,7 +92,8 @@ class Converter {
   void* Get() const { return handle_; }
 
  private:
-  void* handle_;
+  CodePageSystemCalls& sys_;
+  void* handle_ = nullptr;
 };
 
 // How many input bytes make up the character at p (of left bytes) that could not be converted.
@@ -115,7 +123,8 @@ std::string Convert(const char* to, const char* from, std::string_view input, Sk
                     bool& ok) {
   ok = false;
   if (replaced != nullptr) *replaced = false;
-  Converter conv(to, from);
+  CodePageSystemCalls& sys = CodePageSystemCalls::TheSeam().Current();
+  Converter conv(sys, to, from);
   if (!conv.IsOpen()) return {};
 
   std::string out;
@@ -129,43 +138,38 @@ std::string Convert(const char* to, const char* from, std::string_view input, Sk
     std::size_t outLeft = out.size() - used;
     const std::size_t usedBefore = used;
     const std::size_t inBefore = inLeft;
-    const ConvertStop stop =
-        flushing ? CodePageCalls().convert(conv.Get(), nullptr, nullptr, &outPtr, &outLeft)
-                 : CodePageCalls().convert(conv.Get(), &in, &inLeft, &outPtr, &outLeft);
+    const std::error_code stop = flushing
+                                     ? sys.Convert(conv.Get(), nullptr, nullptr, &outPtr, &outLeft)
+                                     : sys.Convert(conv.Get(), &in, &inLeft, &outPtr, &outLeft);
     used = static_cast<std::size_t>(outPtr - out.data());
-    switch (stop) {
-      case ConvertStop::kDone:
-        if (flushing) {
-          out.resize(used);
-          ok = true;
-          return out;
-        }
-        flushing = true;
-        break;
-      case ConvertStop::kOutputFull:
-        // Grow when little room is left, or when the call could not move on at all; a converter
-        // that stops early with room to spare is simply called again.
-        if (out.size() - used < 16 || (used == usedBefore && inLeft == inBefore)) {
-          out.resize(out.size() * 2 + replacement.size() + 16);
-        }
-        break;
-      case ConvertStop::kIncomplete:
-        // The input ends inside a character: all that is left is that one character.
-        AppendReplacement(out, used, replacement);
-        if (replaced != nullptr) *replaced = true;
-        in += inLeft;
-        inLeft = 0;
-        break;
-      case ConvertStop::kInvalid: {
-        AppendReplacement(out, used, replacement);
-        if (replaced != nullptr) *replaced = true;
-        std::size_t n = skip(reinterpret_cast<const unsigned char*>(in), inLeft, sourceCodePage);
-        if (n == 0 || n > inLeft) n = inLeft;
-        in += n;
-        inLeft -= n;
-        break;
+    if (!stop) {
+      if (flushing) {
+        out.resize(used);
+        ok = true;
+        return out;
       }
-      case ConvertStop::kFailed: return {};
+      flushing = true;  // all input converted: write the shift state back
+    } else if (stop == std::errc::argument_list_too_long) {
+      // The output is full. Grow when little room is left, or when the call could not move on
+      // at all; a converter that stops early with room to spare is simply called again.
+      if (out.size() - used < 16 || (used == usedBefore && inLeft == inBefore)) {
+        out.resize(out.size() * 2 + replacement.size() + 16);
+      }
+    } else if (stop == std::errc::invalid_argument) {
+      // The input ends inside a character: all that is left is that one character.
+      AppendReplacement(out, used, replacement);
+      if (replaced != nullptr) *replaced = true;
+      in += inLeft;
+      inLeft = 0;
+    } else if (stop == std::errc::illegal_byte_sequence) {
+      AppendReplacement(out, used, replacement);
+      if (replaced != nullptr) *replaced = true;
+      std::size_t n = skip(reinterpret_cast<const unsigned char*>(in), inLeft, sourceCodePage);
+      if (n == 0 || n > inLeft) n = inLeft;
+      in += n;
+      inLeft -= n;
+    } else {
+      return {};
     }
   }
 }
@@ -173,40 +177,14 @@ std::string Convert(const char* to, const char* from, std::string_view input, Sk
 constexpr const char* kUtf16Native =
     std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
-// --- The system calls --------------------------------------------------------------------------
+// --- The system calls ---------------------------------------------------------------------------
 
-const char* SystemGetEnv(const char* name) { return std::getenv(name); }
-
-std::string SystemLocaleCharset(const char* localeName) {
-  locale_t loc = newlocale(LC_CTYPE_MASK, localeName, static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) return {};
-  const char* codeset = nl_langinfo_l(CODESET, loc);
-  std::string result = codeset != nullptr ? codeset : "";
-  freelocale(loc);
-  return result;
+CodePageSystemCalls& SystemCalls() {
+  static CodePageSystemCalls system;
+  return system;
 }
 
-void* SystemOpenConverter(const char* toCharset, const char* fromCharset) {
-  iconv_t cd = iconv_open(toCharset, fromCharset);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
-  return static_cast<void*>(cd);
-}
-
-ConvertStop SystemConvert(void* converter, const char** in, std::size_t* inLeft, char** out,
-                          std::size_t* outLeft) {
-  auto cd = static_cast<iconv_t>(converter);
-  // iconv takes a non-const input pointer but never writes through it.
-  const std::size_t n = iconv(cd, const_cast<char**>(in), inLeft, out, outLeft);
-  if (n != static_cast<std::size_t>(-1)) return ConvertStop::kDone;
-  switch (errno) {
-    case EILSEQ: return ConvertStop::kInvalid;
-    case EINVAL: return ConvertStop::kIncomplete;
-    case E2BIG: return ConvertStop::kOutputFull;
-    default: return ConvertStop::kFailed;
-  }
-}
-
-void SystemCloseConverter(void* converter) { iconv_close(static_cast<iconv_t>(converter)); }
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
 }  // namespace
 
@@ -227,28 +205,55 @@ const std::array<unsigned char, 256>& SystemUpperMap(unsigned codePage) {
 
 }  // namespace kwtext
 
-const CodePageSystemCalls& DefaultCodePageSystemCalls() {
-  static const CodePageSystemCalls calls = {SystemGetEnv, SystemLocaleCharset, SystemOpenConverter,
-                                            SystemConvert, SystemCloseConverter};
-  return calls;
+namespace kwtext {
+
+std::error_code CodePageSystemCalls::LocaleCharset(const char* localeName, std::string& charset) {
+  locale_t loc = newlocale(LC_CTYPE_MASK, localeName, static_cast<locale_t>(nullptr));
+  if (loc == static_cast<locale_t>(nullptr)) return LastError();
+  const char* codeset = nl_langinfo_l(CODESET, loc);
+  charset = codeset != nullptr ? codeset : "";
+  freelocale(loc);
+  return {};
 }
 
-CodePageSystemCalls& CodePageCalls() {
-  static CodePageSystemCalls calls = DefaultCodePageSystemCalls();
-  return calls;
+std::error_code CodePageSystemCalls::OpenConverter(const char* toCharset, const char* fromCharset,
+                                                   void*& converter) {
+  iconv_t cd = iconv_open(toCharset, fromCharset);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return LastError();
+  converter = static_cast<void*>(cd);
+  return {};
 }
+
+std::error_code CodePageSystemCalls::Convert(void* converter, const char** in, std::size_t* inLeft,
+                                             char** out, std::size_t* outLeft) {
+  auto cd = static_cast<iconv_t>(converter);
+  // iconv takes a non-const input pointer but never writes through it.
+  const std::size_t n = iconv(cd, const_cast<char**>(in), inLeft, out, outLeft);
+  if (n == static_cast<std::size_t>(-1)) return LastError();
+  return {};
+}
+
+std::error_code CodePageSystemCalls::CloseConverter(void* converter) {
+  if (iconv_close(static_cast<iconv_t>(converter)) != 0) return LastError();
+  return {};
+}
+
+kwbase::Seam<CodePageSystemCalls>& CodePageSystemCalls::TheSeam() {
+  static kwbase::Seam<CodePageSystemCalls> seam(&SystemCalls);
+  return seam;
+}
+
+}  // namespace kwtext
 
 unsigned LocaleCodePage() {
-  const CodePageSystemCalls& sys = CodePageCalls();
-  const char* name = nullptr;
+  std::string name = "C";
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = sys.getEnv(variable);
-    if (value != nullptr && *value != '\0') {
-      name = value;
+    std::optional<std::string> value = kwbase::GetEnv(variable);
+    if (value && !value->empty()) {
+      name = std::move(*value);
       break;
     }
   }
-  if (name == nullptr) name = "C";
 
   // language_TERRITORY.codeset@modifier: an explicit codeset decides.
   const std::string_view locale(name);
@@ -259,7 +264,11 @@ unsigned LocaleCodePage() {
     if (!codeset.empty()) return CodePageFromCharset(codeset);
   }
   // No codeset in the name: the system's locale data knows the default one, if it has the locale.
-  return CodePageFromCharset(sys.localeCharset(name));
+  std::string charset;
+  if (CodePageSystemCalls::TheSeam().Current().LocaleCharset(name.c_str(), charset)) {
+    charset.clear();
+  }
+  return CodePageFromCharset(charset);
 }
 
 namespace kwtext {

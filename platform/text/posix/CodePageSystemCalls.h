@@ -1,37 +1,57 @@
-// POSIX: the system calls the code-page layer makes, gathered in one table so that tests can make
-// them fail. The defaults call the C library: getenv, newlocale with nl_langinfo_l, iconv_open,
-// iconv and iconv_close.
+// POSIX: the system calls of the code-page layer (the C library's locale data and iconv) as a
+// service in the seam shape (platform/base/Seam.h), so that tests make them fail or stop short.
+// Internal to platform/text and its tests.
 //
-//   CodePageCalls().openConverter = [](const char*, const char*) -> void* { return nullptr; };
-//   AnsiToUtf8("\xB0\xA1");                          // "": no converter
-//   CodePageCalls() = DefaultCodePageSystemCalls();  // the real calls again
+//   struct NoConverter : kwtext::CodePageSystemCalls {
+//     std::error_code OpenConverter(const char*, const char*, void*&) override {
+//       return std::make_error_code(std::errc::invalid_argument);
+//     }
+//   } none;
+//   kwbase::ScopedOverride<kwtext::CodePageSystemCalls> use(none);
+//   AnsiToUtf8("\xB0\xA1");                       // "": no converter
 //
-// Thread safety: not guarded; replace entries only while no conversion runs.
+// The locale's variables are read through kwbase::Environment, not here. Errors: std::error_code
+// holding the system's errno value; nothing raises. Thread safety: the system's object keeps no
+// state and may be used from several threads (a converter by one thread at a time).
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <system_error>
 
-enum class ConvertStop {
-  kDone,        // all input converted (or, when flushing, the shift state written)
-  kInvalid,     // the input at *in is not a character of the source, or the target lacks it
-  kIncomplete,  // the input ends inside a character
-  kOutputFull,  // no room left in the output
-  kFailed,      // any other failure
+#include "platform/base/Seam.h"
+
+namespace kwtext {
+
+class CodePageSystemCalls {
+ public:
+  CodePageSystemCalls() = default;
+  CodePageSystemCalls(const CodePageSystemCalls&) = delete;
+  CodePageSystemCalls& operator=(const CodePageSystemCalls&) = delete;
+  virtual ~CodePageSystemCalls() = default;
+
+  // Sets charset to the character set of the locale localeName (newlocale, nl_langinfo_l
+  // CODESET); an error, charset unchanged, when the system does not know the locale.
+  virtual std::error_code LocaleCharset(const char* localeName, std::string& charset);
+
+  // Sets converter to a new converter from fromCharset to toCharset (iconv_open);
+  // std::errc::invalid_argument, converter unchanged, when the pair is not supported.
+  virtual std::error_code OpenConverter(const char* toCharset, const char* fromCharset,
+                                        void*& converter);
+
+  // Converts as iconv does, moving *in, *inLeft, *out and *outLeft on; in null writes the shift
+  // state back to the initial one. Errors as iconv gives them: std::errc::illegal_byte_sequence
+  // (the input at *in is no character of the source, or the target lacks it),
+  // std::errc::invalid_argument (the input ends inside a character),
+  // std::errc::argument_list_too_long (the output is full); any other is a failure.
+  virtual std::error_code Convert(void* converter, const char** in, std::size_t* inLeft, char** out,
+                                  std::size_t* outLeft);
+
+  // Releases a converter that OpenConverter gave (iconv_close); it is gone even on an error.
+  virtual std::error_code CloseConverter(void* converter);
+
+  // The calls in use: the installed ones, else the system's.
+  static kwbase::Seam<CodePageSystemCalls>& TheSeam();
 };
-struct CodePageSystemCalls {
-  // The value of an environment variable, or null when it is not set.
-  const char* (*getEnv)(const char* name);
-  // The character set of a locale name, "" when the system does not know the locale.
-  std::string (*localeCharset)(const char* localeName);
-  // A converter from one character set to another, null when the pair is not supported.
-  void* (*openConverter)(const char* toCharset, const char* fromCharset);
-  // Converts as iconv does, moving *in, *inLeft, *out and *outLeft on; in null flushes.
-  ConvertStop (*convert)(void* converter, const char** in, std::size_t* inLeft, char** out,
-                         std::size_t* outLeft);
-  // Releases a converter that openConverter gave.
-  void (*closeConverter)(void* converter);
-};
-// The table in use; tests replace entries and put DefaultCodePageSystemCalls() back.
-CodePageSystemCalls& CodePageCalls();
-const CodePageSystemCalls& DefaultCodePageSystemCalls();
+
+}  // namespace kwtext

@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Ascii.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/CodePageOs.h"
+#include "platform/text/Utf.h"
 #include "platform/text/win32/CodePageSystem.h"
 
 namespace {
@@ -29,7 +31,7 @@ Tables MakeTables(unsigned codePage) {
   Tables t;
   for (unsigned b = 0; b < 256; ++b) {
     t.lead[b] = kwtext::win32::SystemIsLeadByte(codePage, static_cast<unsigned char>(b));
-    t.upper[b] = static_cast<unsigned char>((b >= 'a' && b <= 'z') ? b - 0x20 : b);
+    t.upper[b] = static_cast<unsigned char>(kwbase::ToUpperAscii(static_cast<char>(b)));
   }
   for (unsigned b = 0x80; b < 256; ++b) {
     if (t.lead[b]) continue;
@@ -86,12 +88,8 @@ std::size_t AnsiLength(const unsigned char* p, std::size_t left, unsigned codePa
 std::size_t Utf8Length(const unsigned char* p, std::size_t left, unsigned /*codePage*/) {
   const std::size_t n = kwtext::InvalidUtf8Length(p, left);
   if (n > 1) return n;
-  const unsigned char b = p[0];
-  const std::size_t need = (b >= 0xC2 && b <= 0xDF)   ? 2
-                           : (b >= 0xE0 && b <= 0xEF) ? 3
-                           : (b >= 0xF0 && b <= 0xF4) ? 4
-                                                      : 1;
-  if (need <= left) return 1;
+  const std::size_t need = kwtext::Utf8LeadLength(p[0]);
+  if (need <= left) return 1;  // 0 and 1 included: a byte that begins no longer sequence
   for (std::size_t i = 1; i < left; ++i) {
     if ((p[i] & 0xC0) != 0x80) return 1;
   }

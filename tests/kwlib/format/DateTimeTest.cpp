@@ -1,50 +1,24 @@
-// Tests of the date and time text routines, under fixed time zones and through the time seam.
+// Tests of the date and time text routines, under fixed time zones and through clocks of their
+// own.
 #include "kwlib/format/DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <limits>
-#include <optional>
 #include <string>
+#include <system_error>
 
-#include "kwlib/format/TimeSeam.h"
-#include "tests/support/Environment.h"
+#include "platform/base/Clock.h"
+#include "tests/support/TimeZone.h"
 
 namespace {
 
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 
-// Sets TZ for the test and restores the earlier value (or its absence) afterwards; the C library
-// reads it again each time.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) : zone_("TZ", zone) { tzset(); }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  struct ReadAgainAtTheEnd {
-    ~ReadAgainAtTheEnd() { tzset(); }
-  };
-  ReadAgainAtTheEnd readAgain_;  // destroyed last, once TZ is back
-  kwtest::ScopedEnv zone_;
-};
-
-// Replaces the time seam for the test and puts the earlier one back afterwards.
-class ScopedTimeSeam {
- public:
-  ScopedTimeSeam() : saved_(KwTimeSeam()) {}
-  ~ScopedTimeSeam() { KwTimeSeam() = saved_; }
-  ScopedTimeSeam(const ScopedTimeSeam&) = delete;
-  ScopedTimeSeam& operator=(const ScopedTimeSeam&) = delete;
-
- private:
-  TKwTimeSeam saved_;
-};
+using kwtest::ScopedTimeZone;
 
 constexpr const char* kUtc = "UTC0";
 constexpr const char* kKorea = "KST-9";
@@ -275,27 +249,31 @@ TEST(StringToTimeTest, TimesOutside32BitsGiveMinusOne) {
 }
 
 // What StringToTime hands to mktime, and what it makes of mktime's answers.
-std::tm g_lastFields;
-std::int64_t g_fromLocalResult = 0;
-
-std::int64_t CapturingFromLocal(std::tm* local) {
-  g_lastFields = *local;
-  return g_fromLocalResult;
-}
+class CapturingClock : public kwbase::Clock {
+ public:
+  std::error_code FromLocal(std::tm& local, std::int64_t& time) override {
+    fields = local;
+    if (!error) time = result;
+    return error;
+  }
+  std::tm fields{};
+  std::int64_t result = 0;
+  std::error_code error;
+};
 
 TEST(StringToTimeTest, BuildsTheBrokenDownTimeAndChecksTheResult) {
-  ScopedTimeSeam seam;
-  KwTimeSeam().FromLocal = CapturingFromLocal;
+  CapturingClock clock;
+  kwbase::ScopedOverride<kwbase::Clock> use(clock);
 
-  g_fromLocalResult = 12345;
+  clock.result = 12345;
   EXPECT_EQ(StringToTime("20240715083009"), 12345);
-  EXPECT_EQ(g_lastFields.tm_year, 124);
-  EXPECT_EQ(g_lastFields.tm_mon, 6);
-  EXPECT_EQ(g_lastFields.tm_mday, 15);
-  EXPECT_EQ(g_lastFields.tm_hour, 8);
-  EXPECT_EQ(g_lastFields.tm_min, 30);
-  EXPECT_EQ(g_lastFields.tm_sec, 9);
-  EXPECT_EQ(g_lastFields.tm_isdst, -1);
+  EXPECT_EQ(clock.fields.tm_year, 124);
+  EXPECT_EQ(clock.fields.tm_mon, 6);
+  EXPECT_EQ(clock.fields.tm_mday, 15);
+  EXPECT_EQ(clock.fields.tm_hour, 8);
+  EXPECT_EQ(clock.fields.tm_min, 30);
+  EXPECT_EQ(clock.fields.tm_sec, 9);
+  EXPECT_EQ(clock.fields.tm_isdst, -1);
 
   const struct {
     std::int64_t fromLocal;
@@ -310,17 +288,30 @@ TEST(StringToTimeTest, BuildsTheBrokenDownTimeAndChecksTheResult) {
   };
   for (const auto& r : results) {
     SCOPED_TRACE(r.fromLocal);
-    g_fromLocalResult = r.fromLocal;
+    clock.result = r.fromLocal;
     EXPECT_EQ(StringToTime("20240715083009"), r.expected);
   }
+
+  clock.result = 12345;
+  clock.error = std::make_error_code(std::errc::value_too_large);
+  EXPECT_EQ(StringToTime("20240715083009"), -1);
 }
 
-bool RejectingToLocal(std::int64_t, std::tm*) { return false; }
-std::int64_t FixedNow() { return 1700000000; }
+class RejectingClock : public kwbase::Clock {
+ public:
+  std::error_code ToLocal(std::int64_t, std::tm&) override {
+    return std::make_error_code(std::errc::value_too_large);
+  }
+};
+
+class FixedClock : public kwbase::Clock {
+ public:
+  std::int64_t Now() override { return 1700000000; }
+};
 
 TEST(KwTimeToDateTest, RejectedLocalTimeGivesEmptyText) {
-  ScopedTimeSeam seam;
-  KwTimeSeam().ToLocal = RejectingToLocal;
+  RejectingClock clock;
+  kwbase::ScopedOverride<kwbase::Clock> use(clock);
   EXPECT_EQ(KwTimeToDate(kFull, 1705314600), "");
   EXPECT_EQ(KwTimeToDate("plain", 0), "");
   EXPECT_EQ(DecodeTime(0, "plain"), "");
@@ -328,28 +319,13 @@ TEST(KwTimeToDateTest, RejectedLocalTimeGivesEmptyText) {
 
 TEST(DecodeTimeTest, ZeroOrLessFormatsTheCurrentTime) {
   ScopedTimeZone zone(kUtc);
-  ScopedTimeSeam seam;
-  KwTimeSeam().Now = FixedNow;
+  FixedClock clock;
+  kwbase::ScopedOverride<kwbase::Clock> use(clock);
   EXPECT_EQ(DecodeTime(0, kFull), "2023-11-14 22:13:20");
   EXPECT_EQ(DecodeTime(-5, kFull), "2023-11-14 22:13:20");
   EXPECT_EQ(DecodeTime(1, kFull), "1970-01-01 00:00:01");
   EXPECT_EQ(KwTimeToDate(kFull, 0), "1970-01-01 00:00:00");
   EXPECT_EQ(KwTimeToDate(kFull, -5), "1969-12-31 23:59:55");
-}
-
-TEST(TimeSeamTest, SystemClockIsTheCLibrarys) {
-  const TKwTimeSeam system = KwSystemTimeSeam();
-  const std::int64_t before = std::time(nullptr);
-  const std::int64_t now = system.Now();
-  const std::int64_t after = std::time(nullptr);
-  EXPECT_LE(before, now);
-  EXPECT_LE(now, after);
-
-  ScopedTimeZone zone(kKorea);
-  std::tm local{};
-  ASSERT_TRUE(system.ToLocal(0, &local));
-  EXPECT_EQ(local.tm_year, 70);
-  EXPECT_EQ(local.tm_hour, 9);
 }
 
 }  // namespace

@@ -27,10 +27,8 @@ std::string Passes(std::string text, char begin, char end) {
   }
 }
 
-// Marker searches that are not the default one make the buffer loop run its passes.
-const char* PlainSearch(const char* text, const char* marker) {
-  return DefaultRangeMarkerSearch(text, marker);
-}
+// A marker search that is not the system's makes the buffer loop run its passes.
+class PlainSearch : public RangeMarkerSearch {};
 
 TEST_F(RangeRemovalTest, WhichMarkersTheWalkTakes) {
   struct Row {
@@ -119,10 +117,12 @@ TEST_F(RangeRemovalTest, AgreesWithThePassesOnGeneratedTexts) {
       TKwBuf fast(text);
       szStr_Replace_Range(&fast, "<", ">", "");
       ASSERT_EQ(std::string(fast.data), expected);
-      RangeMarkerSearch() = PlainSearch;
       TKwBuf slow(text);
-      szStr_Replace_Range(&slow, "<", ">", "");
-      RangeMarkerSearch() = DefaultRangeMarkerSearch;
+      {
+        PlainSearch plain;
+        kwbase::ScopedOverride<RangeMarkerSearch> use(plain);
+        szStr_Replace_Range(&slow, "<", ">", "");
+      }
       ASSERT_EQ(std::string(slow.data), expected);
       ASSERT_EQ(fast.length, slow.length);
     }

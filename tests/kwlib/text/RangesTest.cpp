@@ -223,7 +223,7 @@ TEST_F(RangesTest, EmptyMarkersInTheTwoLoops) {
   szStr_Replace_Range(nullptr, "<", ">", "");
 }
 
-// Runs each test in a fresh temporary folder and puts the marker search back afterwards.
+// Runs each test in a fresh temporary folder.
 class RangeFaultLogTest : public TextTest {
  protected:
   void SetUp() override {
@@ -232,7 +232,6 @@ class RangeFaultLogTest : public TextTest {
     std::filesystem::current_path(folder_.Path());
   }
   void TearDown() override {
-    RangeMarkerSearch() = DefaultRangeMarkerSearch;
     std::filesystem::current_path(previous_);
     TextTest::TearDown();
   }
@@ -250,14 +249,19 @@ class RangeFaultLogTest : public TextTest {
   TempFolder folder_;  // removed once the current folder is back
 };
 
-const char* ThrowPlatformFault(const char*, const char*) {
-  throw Exception("marker search failed");
-}
-const char* ThrowOtherFault(const char*, const char*) { throw std::runtime_error("other"); }
+class ThrowPlatformFault : public RangeMarkerSearch {
+ public:
+  const char* Find(const char*, const char*) override { throw Exception("marker search failed"); }
+};
+class ThrowOtherFault : public RangeMarkerSearch {
+ public:
+  const char* Find(const char*, const char*) override { throw std::runtime_error("other"); }
+};
 
 TEST_F(RangeFaultLogTest, APlatformFaultIsLoggedAndGivesNoRange) {
   WriteLog("an older and longer content\n");
-  RangeMarkerSearch() = ThrowPlatformFault;
+  ThrowPlatformFault failing;
+  kwbase::ScopedOverride<RangeMarkerSearch> use(failing);
   TKwBuf source("a<b>c");
   TKwBuf destination("keep");
   EXPECT_FALSE(szGetStr_Range(&destination, &source, "<", ">"));
@@ -266,7 +270,8 @@ TEST_F(RangeFaultLogTest, APlatformFaultIsLoggedAndGivesNoRange) {
 }
 
 TEST_F(RangeFaultLogTest, AFaultEndsTheBufferReplacementLoop) {
-  RangeMarkerSearch() = ThrowPlatformFault;
+  ThrowPlatformFault failing;
+  kwbase::ScopedOverride<RangeMarkerSearch> use(failing);
   TKwBuf buffer("a<b>c");
   szStr_Replace_Range(&buffer, "<", ">", "");
   EXPECT_STREQ(buffer.data, "a<b>c");
@@ -275,7 +280,8 @@ TEST_F(RangeFaultLogTest, AFaultEndsTheBufferReplacementLoop) {
 
 TEST_F(RangeFaultLogTest, OtherFaultsLeaveTheLogAlone) {
   WriteLog("untouched");
-  RangeMarkerSearch() = ThrowOtherFault;
+  ThrowOtherFault failing;
+  kwbase::ScopedOverride<RangeMarkerSearch> use(failing);
   TKwBuf source("a<b>c");
   TKwBuf destination("keep");
   EXPECT_FALSE(szGetStr_Range(&destination, &source, "<", ">"));

@@ -23,6 +23,7 @@ TEST(AsciiTest, EveryByteAgreesWithTheCLocale) {
     EXPECT_EQ(kwbase::IsBlank(c), inBlank);
     EXPECT_EQ(kwbase::IsSpaceTabOrCr(c), inBlank && b != '\n');
     EXPECT_EQ(kwbase::IsSpaceOrTab(c), b == ' ' || b == '\t');
+    EXPECT_EQ(kwbase::IsCSpace(c), ascii && std::isspace(b) != 0);
     int hex = -1;
     if (ascii && std::isxdigit(b)) hex = std::isdigit(b) ? b - '0' : std::tolower(b) - 'a' + 10;
     EXPECT_EQ(kwbase::HexValue(c), hex);

@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "tests/support/Environment.h"
 
 namespace {
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
+std::string Env(const char* name) { return kwtest::GetEnvironment(name).value_or(""); }
 
 TEST(UserFolders, TheKnownFoldersAreTheProfileAndItsApplicationData) {
   const std::string home = kwbase::HomeFolder();

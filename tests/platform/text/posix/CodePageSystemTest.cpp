@@ -1,53 +1,55 @@
-// Tests of the code-page layer's POSIX half: the code page from the locale's variables and the
-// system's locale data, 1252 through iconv, and the conversions with the system calls replaced
-// where a full output or a failure has to be reached.
+// Tests of the code-page layer's POSIX half: the code page from the locale's variables (a made-up
+// environment) and the system's locale data, 1252 through iconv, and the conversions with the
+// system calls replaced where a full output or a failure has to be reached.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/text/CodePage.h"
 #include "platform/text/posix/CodePageSystemCalls.h"
+#include "tests/support/FakeEnvironment.h"
 
 namespace {
 
-// Restores the code page and the system calls after each test.
+using kwtext::CodePageSystemCalls;
+using Variables = kwtest::FakeEnvironment::Variables;
+
+// Forgets the code page after each test.
 class CodePageSystemTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    CodePageCalls() = DefaultCodePageSystemCalls();
-    SetACP(0);
-  }
+  void TearDown() override { SetACP(0); }
 };
 
-// A fake environment and locale data for the locale tests.
-std::map<std::string, std::string> g_env;
-std::map<std::string, std::string> g_localeData;
-std::vector<std::string> g_localesAsked;
+// Locale data of its own: the character sets of a few locales, and the locales asked for.
+class FakeLocaleData : public CodePageSystemCalls {
+ public:
+  std::error_code LocaleCharset(const char* name, std::string& charset) override {
+    asked.emplace_back(name);
+    auto it = charsets.find(name);
+    if (it == charsets.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
+    charset = it->second;
+    return {};
+  }
+  std::map<std::string, std::string> charsets = {
+      {"C", "ANSI_X3.4-1968"}, {"ko_KR", "EUC-KR"}, {"ja_JP", "EUC-JP"}};
+  std::vector<std::string> asked;
+};
 
-const char* FakeGetEnv(const char* name) {
-  auto it = g_env.find(name);
-  return it == g_env.end() ? nullptr : it->second.c_str();
-}
-
-std::string FakeLocaleCharset(const char* name) {
-  g_localesAsked.emplace_back(name);
-  auto it = g_localeData.find(name);
-  return it == g_localeData.end() ? std::string() : it->second;
-}
-
-void UseFakeLocale(std::map<std::string, std::string> env) {
-  g_env = std::move(env);
-  g_localeData = {{"C", "ANSI_X3.4-1968"}, {"ko_KR", "EUC-KR"}, {"ja_JP", "EUC-JP"}};
-  g_localesAsked.clear();
-  CodePageCalls().getEnv = FakeGetEnv;
-  CodePageCalls().localeCharset = FakeLocaleCharset;
-}
+// A made-up environment and locale data, installed while it lives.
+struct FakeLocale {
+  explicit FakeLocale(Variables variables) : env(std::move(variables)) {}
+  kwtest::FakeEnvironment env;
+  FakeLocaleData data;
+  kwbase::ScopedOverride<kwbase::Environment> useEnv{env};
+  kwbase::ScopedOverride<CodePageSystemCalls> useData{data};
+};
 
 TEST_F(CodePageSystemTest, LocaleCodePageFollowsTheFirstSetVariable) {
   struct Row {
-    std::map<std::string, std::string> env;
+    Variables env;
     unsigned expected;
   };
   const Row rows[] = {
@@ -79,23 +81,23 @@ TEST_F(CodePageSystemTest, LocaleCodePageFollowsTheFirstSetVariable) {
     std::string trace;
     for (const auto& [k, v] : row.env) trace += k + "=" + v + " ";
     SCOPED_TRACE(trace);
-    UseFakeLocale(row.env);
+    FakeLocale locale(row.env);
     EXPECT_EQ(LocaleCodePage(), row.expected);
   }
 }
 
 TEST_F(CodePageSystemTest, LocaleWithoutVariablesAsksForTheCLocale) {
-  UseFakeLocale({});
+  FakeLocale locale(Variables{});
   EXPECT_EQ(LocaleCodePage(), 1252u);
-  ASSERT_EQ(g_localesAsked.size(), 1u);
-  EXPECT_EQ(g_localesAsked[0], "C");
+  ASSERT_EQ(locale.data.asked.size(), 1u);
+  EXPECT_EQ(locale.data.asked[0], "C");
 }
 
 TEST_F(CodePageSystemTest, GetAcpRemembersTheLocaleUntilSetAcpZero) {
-  UseFakeLocale({{"LANG", "ko_KR.UTF-8"}});
+  FakeLocale locale(Variables{{"LANG", "ko_KR.UTF-8"}});
   SetACP(0);
   EXPECT_EQ(GetACP(), 65001u);
-  g_env = {{"LANG", "ko_KR.EUC-KR"}};
+  locale.env.Set("LANG", "ko_KR.EUC-KR");
   EXPECT_EQ(GetACP(), 65001u);  // remembered
   SetACP(932);
   EXPECT_EQ(GetACP(), 932u);  // fixed
@@ -110,35 +112,34 @@ TEST_F(CodePageSystemTest, UnassignedBytesOf1252BecomeQuestionMarks) {
             "a?b");
 }
 
-// Converters the fake open handed out and those it was asked to close.
-int g_opened = 0;
-int g_closed = 0;
-
-void* CountingOpen(const char* to, const char* from) {
-  void* c = DefaultCodePageSystemCalls().openConverter(to, from);
-  if (c != nullptr) ++g_opened;
-  return c;
-}
-void CountingClose(void* c) {
-  ++g_closed;
-  DefaultCodePageSystemCalls().closeConverter(c);
-}
-// Lets through at most four bytes of output per call, so every longer conversion meets a full
-// output and has to go on.
-ConvertStop FourBytesAtATime(void* c, const char** in, std::size_t* inLeft, char** out,
-                             std::size_t* outLeft) {
-  std::size_t room = *outLeft < 4 ? *outLeft : 4;
-  const std::size_t before = room;
-  const ConvertStop stop = DefaultCodePageSystemCalls().convert(c, in, inLeft, out, &room);
-  *outLeft -= before - room;
-  return stop;
-}
+// Counts the converters opened and closed, and lets through at most four bytes of output per
+// conversion call, so every longer conversion meets a full output and has to go on.
+class FourBytesAtATime : public CodePageSystemCalls {
+ public:
+  std::error_code OpenConverter(const char* to, const char* from, void*& c) override {
+    const std::error_code error = CodePageSystemCalls::OpenConverter(to, from, c);
+    if (!error) ++opened;
+    return error;
+  }
+  std::error_code CloseConverter(void* c) override {
+    ++closed;
+    return CodePageSystemCalls::CloseConverter(c);
+  }
+  std::error_code Convert(void* c, const char** in, std::size_t* inLeft, char** out,
+                          std::size_t* outLeft) override {
+    std::size_t room = *outLeft < 4 ? *outLeft : 4;
+    const std::size_t before = room;
+    const std::error_code stop = CodePageSystemCalls::Convert(c, in, inLeft, out, &room);
+    *outLeft -= before - room;
+    return stop;
+  }
+  int opened = 0;
+  int closed = 0;
+};
 
 TEST_F(CodePageSystemTest, ConversionsSurviveAFullOutputAndCloseTheirConverters) {
-  g_opened = g_closed = 0;
-  CodePageCalls().openConverter = CountingOpen;
-  CodePageCalls().closeConverter = CountingClose;
-  CodePageCalls().convert = FourBytesAtATime;
+  FourBytesAtATime calls;
+  kwbase::ScopedOverride<CodePageSystemCalls> use(calls);
   SetACP(949);
   EXPECT_EQ(AnsiToUtf8("a\xB0\xA1\xFF"
                        "b\xB0\xA1\xB0\xA1\xB0\xA1"),
@@ -147,33 +148,39 @@ TEST_F(CodePageSystemTest, ConversionsSurviveAFullOutputAndCloseTheirConverters)
   char out[8];
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"\uAC00\uAC00", -1, out, 8, nullptr, nullptr), 5);
   EXPECT_EQ(std::string(out, 5), std::string("\xB0\xA1\xB0\xA1\0", 5));
-  EXPECT_EQ(g_opened, 3);
-  EXPECT_EQ(g_closed, 3);
+  EXPECT_EQ(calls.opened, 3);
+  EXPECT_EQ(calls.closed, 3);
 }
 
-void* RefuseOpen(const char*, const char*) { return nullptr; }
-ConvertStop FailConvert(void*, const char**, std::size_t*, char**, std::size_t*) {
-  return ConvertStop::kFailed;
-}
+// Refuses every converter.
+class NoConverter : public CodePageSystemCalls {
+ public:
+  std::error_code OpenConverter(const char*, const char*, void*&) override {
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+};
+
+// Opens and closes real converters, counted, whose conversions all fail.
+class FailingConverter : public FourBytesAtATime {
+ public:
+  std::error_code Convert(void*, const char**, std::size_t*, char**, std::size_t*) override {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+};
 
 TEST_F(CodePageSystemTest, FailedConversionsGiveNothing) {
   SetACP(949);
   for (int failure = 0; failure < 2; ++failure) {
     SCOPED_TRACE(failure == 0 ? "open refused" : "convert failed");
-    CodePageCalls() = DefaultCodePageSystemCalls();
-    g_opened = g_closed = 0;
-    if (failure == 0) {
-      CodePageCalls().openConverter = RefuseOpen;
-    } else {
-      CodePageCalls().openConverter = CountingOpen;
-      CodePageCalls().closeConverter = CountingClose;
-      CodePageCalls().convert = FailConvert;
-    }
+    NoConverter none;
+    FailingConverter failing;
+    kwbase::ScopedOverride<CodePageSystemCalls> use(
+        failure == 0 ? static_cast<CodePageSystemCalls&>(none) : failing);
     EXPECT_EQ(AnsiToUtf8("\xB0\xA1"), "");
     EXPECT_EQ(Utf8ToAnsi("\xEA\xB0\x80"), "");
     char out[8];
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"a", -1, out, 8, nullptr, nullptr), 0);
-    EXPECT_EQ(g_opened, g_closed);
+    EXPECT_EQ(failing.opened, failing.closed);
   }
 }
 

@@ -3,9 +3,10 @@
 // conversions stand where they differ from the POSIX half's.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "platform/base/Environment.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/win32/CodePageSystem.h"
 #include "tests/platform/text/CodePageTestSupport.h"
@@ -23,9 +24,9 @@ TEST_F(CodePageSystemTest, TheLocaleCodePageIsTheSystems) {
 // Run by CTest once with LANG=ko_KR.UTF-8 and once with LANG=C.UTF-8 (see CMakeLists.txt); the
 // code page the system takes from them is 949 and 1252.
 TEST_F(CodePageSystemTest, TheSystemCodePageFollowsTheLocale) {
-  const char* expected = std::getenv("KW_EXPECTED_ACP");
-  if (expected == nullptr) GTEST_SKIP() << "run with KW_EXPECTED_ACP and a LANG of its locale";
-  EXPECT_EQ(LocaleCodePage(), static_cast<unsigned>(std::atoi(expected)));
+  const std::optional<std::string> expected = kwbase::GetEnv("KW_EXPECTED_ACP");
+  if (!expected) GTEST_SKIP() << "run with KW_EXPECTED_ACP and a LANG of its locale";
+  EXPECT_EQ(LocaleCodePage(), static_cast<unsigned>(std::stoul(*expected)));
 }
 
 TEST_F(CodePageSystemTest, UnassignedBytesOf1252AreTheControlsOfThoseNumbers) {
