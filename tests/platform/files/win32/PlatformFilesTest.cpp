@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/Environment.h"
 #include "platform/text/CodePage.h"
 #include "tests/platform/files/FileTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -262,8 +262,9 @@ TEST_F(WindowsFilesTest, KoreanNamesInTheAnsiCodePageReachTheSystemAsTheyAre) {
 // Run by CTest with LANG=ko_KR.UTF-8, where the system's own ANSI code page is 949 (see
 // CMakeLists.txt): a name in it needs no code page set by the test.
 TEST_F(WindowsFilesTest, KoreanNamesInTheSystemsCodePage949) {
-  const char* expected = std::getenv("KW_EXPECTED_ACP");
-  if (expected == nullptr) GTEST_SKIP() << "run with KW_EXPECTED_ACP=949 and LANG=ko_KR.UTF-8";
+  if (!kwbase::GetEnv("KW_EXPECTED_ACP")) {
+    GTEST_SKIP() << "run with KW_EXPECTED_ACP=949 and LANG=ko_KR.UTF-8";
+  }
   ASSERT_EQ(GetACP(), 949u);
   const std::string name = tmp / "\xB0\xA1\xB3\xAA.txt";
   TFileHandle file(FileCreate(name));
