@@ -8,8 +8,8 @@ include(CMakePackageConfigHelpers)
 
 # The libraries this build has (a service without a back end for the target system is left out).
 set(KW_INSTALLED_LIBRARIES "")
-foreach(target kw_platform_base kw_platform_text kw_platform_files kw_platform_registry
-               kw_platform_shell kw_platform kw_kwlib)
+foreach(target kw_platform_base kw_platform_text kw_platform_files kw_platform_registry_text
+               kw_platform_registry kw_platform_shell kw_platform kw_kwlib)
   if(TARGET ${target})
     list(APPEND KW_INSTALLED_LIBRARIES ${target})
   endif()

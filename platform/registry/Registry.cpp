@@ -1,11 +1,11 @@
-// TRegistry, common to every system: the error texts, the kinds of the value types, and the
-// members made of the per-OS ones (the kind and size of a value, binary data, expandable texts).
-// What touches the registry itself is the per-OS half's (posix/Registry.cpp).
+// TRegistry, common to every system: the error texts, the kinds of the value types, the
+// platform's form of texts and numbers, and the members made of the per-OS ones (the kind and
+// size of a value, binary data, expandable texts). What touches the registry itself is the per-OS
+// half's (posix/Registry.cpp, win32/Registry.cpp).
 #include "platform/registry/Registry.h"
 
 #include <cstring>
 
-#include "platform/registry/RegistryData.h"
 #include "platform/registry/RegistryObject.h"
 #include "platform/text/CodePage.h"
 
@@ -33,6 +33,31 @@ TRegDataType DataTypeOf(std::uint32_t type) {
   }
 }
 
+std::string TextData(const std::string& ansi) {
+  const std::u16string text = AnsiToUtf16(UpToZero(ansi));
+  std::string data;
+  data.reserve(2 * text.size() + 2);
+  for (const char16_t unit : text) {
+    data += static_cast<char>(unit & 0xFF);
+    data += static_cast<char>(unit >> 8);
+  }
+  return data + std::string(2, '\0');
+}
+
+std::string DwordData(std::uint32_t n) {
+  std::string data(4, '\0');
+  for (std::size_t i = 0; i < 4; ++i) data[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  return data;
+}
+
+std::uint32_t DwordOf(std::string_view data) {
+  std::uint32_t n = 0;
+  for (std::size_t i = data.size() < 4 ? data.size() : 4; i-- > 0;) {
+    n = (n << 8) | static_cast<unsigned char>(data[i]);
+  }
+  return n;
+}
+
 }  // namespace kwreg
 
 TRegDataType TRegistry::GetDataType(const std::string& name) {
@@ -46,8 +71,7 @@ std::int32_t TRegistry::GetDataSize(const std::string& name) {
 }
 
 void TRegistry::WriteExpandString(const std::string& name, const std::string& value) {
-  WriteRawData(name, REG_EXPAND_SZ,
-               kwreg::Utf16LeFromUtf8(AnsiToUtf8(kwreg::UpToZero(value))) + std::string(2, '\0'));
+  WriteRawData(name, REG_EXPAND_SZ, kwreg::TextData(value));
 }
 
 void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, std::int32_t bufSize) {

@@ -14,6 +14,7 @@
 #include "kwlib/Kwlib.h"
 #include "kwlib/Kwstrtok.h"
 #include "platform/base/HostWindow.h"
+#include "platform/registry/Registry.h"
 #include "platform/shell/Connection.h"
 #include "platform/shell/LangId.h"
 #include "platform/ui/WindowHandle.h"
@@ -22,6 +23,7 @@ static_assert(std::is_same_v<decltype(&UpdateWindow), BOOL(WINAPI*)(HWND)>);
 static_assert(std::is_same_v<decltype(&GetUserDefaultLangID), LANGID(WINAPI*)()>);
 static_assert(SW_SHOW == 5 && SE_ERR_NOASSOC == 31 && CSIDL_APPDATA == 0x1a);
 static_assert(INTERNET_CONNECTION_LAN == 2 && S_OK == 0);
+static_assert(KEY_SET_VALUE == 2 && REG_QWORD == 11 && std::is_same_v<HKEY, HKEY__*>);
 
 // Uses both in one function.
 int KwConsumerWindowsFirst() {

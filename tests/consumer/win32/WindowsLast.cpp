@@ -8,6 +8,7 @@
 #include "kwlib/Kwlib.h"
 #include "kwlib/Kwstrtok.h"
 #include "platform/base/HostWindow.h"
+#include "platform/registry/Registry.h"
 #include "platform/shell/Connection.h"
 #include "platform/shell/LangId.h"
 #include "platform/ui/WindowHandle.h"
@@ -22,6 +23,7 @@ static_assert(std::is_same_v<DWORD, unsigned long> && std::is_same_v<HRESULT, lo
 static_assert(std::is_same_v<decltype(&InternetGetConnectedState), BOOL(WINAPI*)(LPDWORD, DWORD)>);
 static_assert(std::is_same_v<decltype(&ShellExecuteA),
                              HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)>);
+static_assert(KEY_ALL_ACCESS == 0xF003F && REG_MULTI_SZ == 7);
 
 // Uses both in one function.
 int KwConsumerWindowsLast() {

@@ -1,7 +1,8 @@
-// Tests of the TRegistry members beyond the registration's: listing subkeys and values, the kind,
-// size and raw type of every value type, binary and raw data, expandable texts, deleting keys with
-// their subkeys (in the object's batch, committed all or nothing), and the data conversions
-// between the platform's form and the store's.
+// Tests of the TRegistry members beyond the registration's as the store shows them: listing
+// subkeys and values of a hand-written file (values in the order created, the batch's own keys
+// included), the file that writes of every kind make, deleting keys with their subkeys (in the
+// object's batch, committed all or nothing), and the data conversions between the platform's form
+// and the store's. The members' cases through TRegistry alone are in RegistryContractTest.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/StringList.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/platform/registry/RegistryTestChecks.h"
 
 namespace {
 
@@ -38,34 +40,6 @@ const std::string kKwKey =
     "\"Big\"=hex(b):88,77,66,55,44,33,22,11\n"
     "\"Nothing\"=hex(0):\n"
     "@=\"default\"\n\n";
-
-template <class Fn>
-void ExpectRegistryError(Fn fn, const std::string& message) {
-  try {
-    fn();
-    ADD_FAILURE() << "no ERegistryException; expected \"" << message << "\"";
-  } catch (const ERegistryException& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
-
-std::vector<std::string> Items(const TStrings& list) {
-  std::vector<std::string> items;
-  for (std::int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  return items;
-}
-
-std::vector<std::string> KeyNames(TRegistry& reg) {
-  TStringList list;
-  reg.GetKeyNames(list);
-  return Items(list);
-}
-
-std::vector<std::string> ValueNames(TRegistry& reg) {
-  TStringList list;
-  reg.GetValueNames(list);
-  return Items(list);
-}
 
 class RegistryMembersTest : public ::testing::Test {
  protected:
@@ -115,86 +89,6 @@ TEST_F(RegistryMembersTest, KeyAndValueNames) {
   TRegistry other;
   ASSERT_TRUE(other.OpenKey("Kw\\Gamma", false));  // committed at the OpenKey above
   EXPECT_EQ(ValueNames(other), std::vector<std::string>{"New"});
-}
-
-TEST_F(RegistryMembersTest, KindSizeAndTypeOfEveryValueType) {
-  WriteTree();
-  struct Row {
-    const char* name;
-    TRegDataType kind;
-    std::int32_t size;  // as the platform stores the data
-    std::uint32_t type;
-  };
-  const std::vector<Row> rows = {
-      {"Text", rdString, 6, REG_SZ},  // "ab" and its terminator in UTF-16
-      {"Path", rdExpandString, 8, REG_EXPAND_SZ},
-      {"Number", rdInteger, 4, REG_DWORD},
-      {"Blob", rdBinary, 3, REG_BINARY},
-      {"Multi", rdUnknown, 10, REG_MULTI_SZ},
-      {"Big", rdUnknown, 8, REG_QWORD},
-      {"Nothing", rdUnknown, 0, REG_NONE},
-      {"", rdString, 16, REG_SZ},
-  };
-  TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey("Kw", false));
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    TRegDataInfo info;
-    ASSERT_TRUE(reg.GetDataInfo(row.name, info));
-    EXPECT_EQ(info.RegData, row.kind);
-    EXPECT_EQ(info.DataSize, row.size);
-    EXPECT_EQ(info.RawType, row.type);
-    EXPECT_EQ(reg.GetDataType(row.name), row.kind);
-    EXPECT_EQ(reg.GetDataSize(row.name), row.size);
-  }
-  TRegDataInfo info{rdBinary, 5, 7};
-  EXPECT_FALSE(reg.GetDataInfo("Missing", info));
-  EXPECT_EQ(info.RegData, rdUnknown);
-  EXPECT_EQ(info.DataSize, 0);
-  EXPECT_EQ(reg.GetDataType("Missing"), rdUnknown);
-  EXPECT_EQ(reg.GetDataSize("Missing"), -1);
-  reg.CloseKey();
-  EXPECT_EQ(reg.GetDataSize("Text"), -1);  // no key open
-}
-
-TEST_F(RegistryMembersTest, ReadingBinaryMultiTextAndQuadWordData) {
-  WriteTree();
-  TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey("Kw", false));
-  char buffer[16] = {};
-  EXPECT_EQ(reg.ReadBinaryData("Blob", buffer, sizeof buffer), 3);
-  EXPECT_EQ(std::string(buffer, 3), "\x01\x02\x03");
-  EXPECT_EQ(reg.ReadBinaryData("Multi", buffer, sizeof buffer), 10);
-  EXPECT_EQ(std::string(buffer, 10), "a\0\0\0b\0\0\0\0\0"s);
-  std::uint64_t big = 0;
-  EXPECT_EQ(reg.ReadBinaryData("Big", &big, sizeof big), 8);
-  EXPECT_EQ(big, 0x1122334455667788u);
-  EXPECT_EQ(reg.ReadBinaryData("Nothing", nullptr, 0), 0);
-  EXPECT_EQ(reg.ReadBinaryData("Missing", buffer, sizeof buffer), 0);
-  // Texts and numbers are no binary data, and data larger than the buffer is refused, as the
-  // platform's object refuses it.
-  ExpectRegistryError([&] { reg.ReadBinaryData("Text", buffer, sizeof buffer); },
-                      "Invalid data type for 'Text'");
-  ExpectRegistryError([&] { reg.ReadBinaryData("Number", buffer, sizeof buffer); },
-                      "Invalid data type for 'Number'");
-  ExpectRegistryError([&] { reg.ReadBinaryData("Multi", buffer, 9); },
-                      "Invalid data type for 'Multi'");
-
-  std::uint32_t type = 99;
-  std::string data;
-  ASSERT_TRUE(reg.ReadRawData("Text", type, data));
-  EXPECT_EQ(type, REG_SZ);
-  EXPECT_EQ(data, "a\0b\0\0\0"s);
-  ASSERT_TRUE(reg.ReadRawData("Number", type, data));
-  EXPECT_EQ(type, REG_DWORD);
-  EXPECT_EQ(data, "\x0c\0\0\0"s);
-  EXPECT_FALSE(reg.ReadRawData("Missing", type, data));
-  EXPECT_EQ(type, REG_DWORD);  // left as it was
-
-  // The other reads keep their types.
-  ExpectRegistryError([&] { reg.ReadString("Multi"); }, "Invalid data type for 'Multi'");
-  ExpectRegistryError([&] { reg.ReadInteger("Big"); }, "Invalid data type for 'Big'");
-  EXPECT_EQ(reg.ReadString("Path"), "%X%");
 }
 
 TEST_F(RegistryMembersTest, WritesOfEveryKindAndTheFileTheyMake) {
@@ -292,28 +186,6 @@ TEST_F(RegistryMembersTest, DeleteKeyKeepsTheLinesTheDeletedKeysKept) {
   EXPECT_EQ(kept, (std::vector<std::string>{"; a comment", "# not a value", "\"Z\"=dword:0x1"}))
       << text;
   EXPECT_EQ(kw->Values().size(), 1u);
-}
-
-TEST_F(RegistryMembersTest, TheOpenKeyDeletedStaysOpenAsADeletedKey) {
-  WriteTree();
-  TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey("Kw\\Alpha\\Deep", false));
-  EXPECT_TRUE(reg.DeleteKey("\\Kw\\Alpha"));  // above the open key
-  EXPECT_EQ(reg.CurrentPath(), "Kw\\Alpha\\Deep");
-  EXPECT_FALSE(reg.ValueExists("X"));
-  EXPECT_EQ(reg.ReadString("X"), "");
-  EXPECT_FALSE(reg.DeleteValue("X"));
-  ExpectRegistryError([&] { reg.WriteString("X", "z"); }, "Failed to set data for 'X'");
-  EXPECT_FALSE(reg.OpenKey("", false));  // relative to the deleted key
-  EXPECT_FALSE(reg.OpenKey("Sub", true));
-
-  // Opened again from the root (which commits the deletion first), it is created anew.
-  ASSERT_TRUE(reg.OpenKey("\\Kw\\Alpha\\Deep", true));
-  reg.WriteString("Y", "new");
-  reg.CloseKey();
-  TRegistry other;
-  ASSERT_TRUE(other.OpenKey("Kw\\Alpha\\Deep", false));
-  EXPECT_EQ(ValueNames(other), std::vector<std::string>{"Y"});
 }
 
 TEST_F(RegistryMembersTest, AFailedCommitKeepsTheDeletedKeys) {

@@ -1,6 +1,7 @@
-// Tests of TRegistry over a store in a temporary folder: the registration's key path and values,
-// path rules, names without case, value types, access rights, the two roots, code pages, what a
-// hand-written file keeps, a corrupt file left alone, and where the store lives.
+// Tests of TRegistry over a store in a temporary folder, as the store's file shows them: the
+// registration's key path and values, names without case, value types, access rights, the two
+// roots, code pages, what a hand-written file keeps, a corrupt file left alone, and where the
+// store lives. The contract's cases through TRegistry alone are in RegistryContractTest.cpp.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,23 +15,13 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/text/CodePage.h"
+#include "tests/platform/registry/RegistryTestChecks.h"
 
 namespace {
 
 using kwregtest::ReadFileBytes;
 using kwregtest::TempStore;
 using kwregtest::WriteFileBytes;
-
-// Runs fn, which must raise ERegistryException with exactly this message.
-template <class Fn>
-void ExpectRegistryError(Fn fn, const std::string& message) {
-  try {
-    fn();
-    ADD_FAILURE() << "no ERegistryException; expected \"" << message << "\"";
-  } catch (const ERegistryException& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
 
 class RegistryTest : public ::testing::Test {
  protected:
@@ -95,55 +86,6 @@ TEST_F(RegistryTest, RegistrationWritesTheSearchScopeEntry) {
   EXPECT_EQ(reader.ReadInteger("Codepage"), 65001);
 }
 
-TEST_F(RegistryTest, PathRules) {
-  {
-    TRegistry setup;
-    ASSERT_TRUE(setup.OpenKey("SOFTWARE\\Microsoft", true));  // creates both
-    ASSERT_TRUE(setup.OpenKey("\\A\\B", true));
-  }
-  struct Row {
-    const char* first;  // opened first (nullptr: nothing open)
-    std::string key;
-    bool canCreate;
-    bool ok;
-    const char* path;  // CurrentPath afterwards
-  };
-  const std::vector<Row> rows = {
-      {nullptr, "SOFTWARE\\Microsoft", false, true, "SOFTWARE\\Microsoft"},
-      {nullptr, "\\SOFTWARE\\Microsoft", false, true, "SOFTWARE\\Microsoft"},
-      {nullptr, "SOFTWARE\\Microsoft\\", false, true, "SOFTWARE\\Microsoft"},
-      {nullptr, "", false, true, ""},  // the root key itself
-      {nullptr, "\\", false, true, ""},
-      {nullptr, "Missing", false, false, ""},
-      {"SOFTWARE", "Microsoft", false, true, "SOFTWARE\\Microsoft"},
-      {"SOFTWARE", "", false, true, "SOFTWARE"},    // reopens the current key
-      {"SOFTWARE", "\\A", false, true, "A"},        // from the root
-      {"SOFTWARE", "A", false, false, "SOFTWARE"},  // relative: SOFTWARE\A is missing
-      {"SOFTWARE", "Microsoft\\\\X", true, false, "SOFTWARE"},
-      {"SOFTWARE", "\\\\", true, false, "SOFTWARE"},
-      {"SOFTWARE", "a\tb", true, false, "SOFTWARE"},
-      {"SOFTWARE", std::string("A\0B", 3), true, false, "SOFTWARE"},
-      {"A", "b", false, true, "A\\B"},  // case as created
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.key);
-    TRegistry reg;
-    if (row.first != nullptr) {
-      ASSERT_TRUE(reg.OpenKey(row.first, false));
-    }
-    EXPECT_EQ(reg.KeyExists(row.key), row.ok && !row.canCreate);
-    EXPECT_EQ(reg.OpenKey(row.key, row.canCreate), row.ok);
-    EXPECT_EQ(reg.CurrentPath(), row.path);
-  }
-  // None of the refused paths left a key behind.
-  TRegistry reg;
-  EXPECT_FALSE(reg.KeyExists("SOFTWARE\\Microsoft\\X"));
-  EXPECT_FALSE(reg.KeyExists("Missing"));
-  EXPECT_EQ(reg.OpenKey("Missing", true), true);  // with create it is made
-  reg.CloseKey();
-  EXPECT_TRUE(reg.KeyExists("Missing"));
-}
-
 TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase) {
   {
     TRegistry reg;
@@ -205,40 +147,27 @@ TEST_F(RegistryTest, KeysCreatedInABatchKeepTheCaseTheyWereCreatedWith) {
   EXPECT_EQ(hive.KeyCount(), 6u);  // the root key, SOFTWARE, Kw and the three created
 }
 
-TEST_F(RegistryTest, ValueTypesAndMissingValues) {
-  TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey("K", true));
-  reg.WriteString("Text", "abc");
-  reg.WriteInteger("Number", 0x7FFFFFFF);
-  reg.WriteInteger("Min", INT32_MIN);
-  EXPECT_EQ(reg.ReadString("Missing"), "");
-  EXPECT_FALSE(reg.ValueExists("Missing"));
-  ExpectRegistryError([&] { reg.ReadInteger("Missing"); }, "Failed to get data for 'Missing'");
-  ExpectRegistryError([&] { reg.ReadInteger("Text"); }, "Invalid data type for 'Text'");
-  ExpectRegistryError([&] { reg.ReadString("Number"); }, "Invalid data type for 'Number'");
-  EXPECT_EQ(reg.ReadInteger("Number"), 0x7FFFFFFF);
-  reg.CloseKey();
-
+TEST_F(RegistryTest, ValueTypesInTheFile) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("K", true));
+    reg.WriteString("Text", "abc");
+    reg.WriteInteger("Number", 0x7FFFFFFF);
+    reg.WriteInteger("Min", INT32_MIN);
+  }
   TRegistry other;
   ASSERT_TRUE(other.OpenKey("K", false));
-  EXPECT_EQ(other.ReadInteger("Min"), INT32_MIN);
-  // A write replaces a value of another type.
-  other.WriteString("Number", "now text");
-  EXPECT_EQ(other.ReadString("Number"), "now text");
-  // A text is stored up to its first zero byte.
-  other.WriteString("Zero", std::string("ab\0cd", 5));
-  EXPECT_EQ(other.ReadString("Zero"), "ab");
-  // A name with a zero byte cannot be stored.
-  ExpectRegistryError([&] { other.WriteString(std::string("a\0b", 3), "x"); },
-                      "Failed to set data for 'a'");
+  other.WriteString("Number", "now text");              // replaces a value of another type
+  other.WriteString("Zero", std::string("ab\0cd", 5));  // up to its first zero byte
   other.CloseKey();
   EXPECT_NE(ReadFileBytes(store_.UserFile())
-                .find("\"Number\"=\"now text\"\n\"Min\"=dword:80000000\n\"Zero\"=\"ab\"\n"),
+                .find("\"Text\"=\"abc\"\n\"Number\"=\"now text\"\n\"Min\"=dword:80000000\n"
+                      "\"Zero\"=\"ab\"\n"),
             std::string::npos)
       << ReadFileBytes(store_.UserFile());
 }
 
-TEST_F(RegistryTest, DeleteValue) {
+TEST_F(RegistryTest, DeletedValuesLeaveTheFile) {
   {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("K", true));
@@ -246,12 +175,8 @@ TEST_F(RegistryTest, DeleteValue) {
     reg.WriteString("B", "2");
   }
   TRegistry reg;
-  EXPECT_FALSE(reg.DeleteValue("A"));  // no key open
   ASSERT_TRUE(reg.OpenKey("K", false));
   EXPECT_TRUE(reg.DeleteValue("a"));
-  EXPECT_FALSE(reg.ValueExists("A"));
-  EXPECT_FALSE(reg.DeleteValue("A"));
-  EXPECT_FALSE(reg.DeleteValue("Never"));
   reg.WriteString("A", "again");  // written after its deletion: the new one counts
   EXPECT_TRUE(reg.DeleteValue("B"));
   reg.CloseKey();
@@ -280,45 +205,22 @@ TEST_F(RegistryTest, ChangesAreSeenByOthersAfterTheCommit) {
   EXPECT_TRUE(reader.KeyExists("\\Other"));
 }
 
-TEST_F(RegistryTest, WritesWithoutAnOpenKeyOrRightsAreRefused) {
+TEST_F(RegistryTest, RefusedWritesLeaveTheFileAsItWas) {
   {
     TRegistry reg;
-    ExpectRegistryError([&] { reg.WriteString("Name", "x"); }, "Failed to set data for 'Name'");
-    ExpectRegistryError([&] { reg.WriteInteger("N", 1); }, "Failed to set data for 'N'");
-    EXPECT_EQ(reg.ReadString("Name"), "");
-    ExpectRegistryError([&] { reg.ReadInteger("N"); }, "Failed to get data for 'N'");
     ASSERT_TRUE(reg.OpenKey("Existing", true));
+    reg.WriteString("Kept", "k");
   }
-  struct Row {
-    std::uint32_t access;
-    bool canCreateKeys;
-    bool canWrite;
-  };
-  const Row rows[] = {
-      {KEY_ALL_ACCESS, true, true},      {KEY_READ, false, false},
-      {KEY_WRITE, true, true},           {KEY_SET_VALUE, false, true},
-      {KEY_CREATE_SUB_KEY, true, false}, {KEY_QUERY_VALUE, false, false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.access);
-    std::string before = ReadFileBytes(store_.UserFile());
-    TRegistry reg(row.access);
-    EXPECT_EQ(reg.Access(), row.access);
-    EXPECT_TRUE(reg.OpenKey("Existing", false));  // opening is always allowed
-    EXPECT_EQ(reg.OpenKey("New" + std::to_string(row.access), true), row.canCreateKeys);
-    ASSERT_TRUE(reg.OpenKey("\\Existing", false));
-    if (row.canWrite) {
-      reg.WriteString("V", "x");
-      EXPECT_EQ(reg.ReadString("V"), "x");
-      EXPECT_TRUE(reg.DeleteValue("V"));
-    } else {
-      ExpectRegistryError([&] { reg.WriteString("V", "x"); }, "Failed to set data for 'V'");
-      EXPECT_FALSE(reg.DeleteValue("V"));
-    }
+  const std::string before = ReadFileBytes(store_.UserFile());
+  for (std::uint32_t access : {KEY_READ, KEY_QUERY_VALUE}) {
+    SCOPED_TRACE(access);
+    TRegistry reg(access);
+    EXPECT_FALSE(reg.OpenKey("New", true));
+    ASSERT_TRUE(reg.OpenKey("Existing", false));
+    ExpectRegistryError([&] { reg.WriteString("V", "x"); }, "Failed to set data for 'V'");
+    EXPECT_FALSE(reg.DeleteValue("Kept"));
     reg.CloseKey();
-    if (!row.canCreateKeys && !row.canWrite) {
-      EXPECT_EQ(ReadFileBytes(store_.UserFile()), before);
-    }
+    EXPECT_EQ(ReadFileBytes(store_.UserFile()), before);
   }
 }
 
@@ -365,43 +267,32 @@ TEST_F(RegistryTest, MachineRootUsesItsOwnFile) {
   EXPECT_FALSE(reg.KeyExists(""));
 }
 
-TEST_F(RegistryTest, KoreanTextInBothCodePages) {
+TEST_F(RegistryTest, KoreanTextIsUtf8InTheFile) {
   const std::string utf8Name = "\xED\x91\x9C\xEC\x8B\x9C\xEC\x9D\xB4\xEB\xA6\x84";   // 표시이름
   const std::string utf8Text = "\xEB\x8B\xA4\xEC\x9D\x8C \xEA\xB2\x80\xEC\x83\x89";  // 다음 검색
   const std::string utf8Key = "\xEA\xB2\x80\xEC\x83\x89";                            // 검색
-  struct Row {
-    unsigned codePage;
-    std::string name, text, key;  // in that code page
+  // The same text given in code page 949 and in UTF-8 (their reading back in either is one of
+  // the contract's cases).
+  const std::vector<std::pair<unsigned, std::vector<std::string>>> rows = {
+      {949,
+       {"\xC7\xA5\xBD\xC3\xC0\xCC\xB8\xA7", "\xB4\xD9\xC0\xBD \xB0\xCB\xBB\xF6",
+        "\xB0\xCB\xBB\xF6"}},
+      {65001, {utf8Name, utf8Text, utf8Key}},
   };
-  const std::vector<Row> rows = {
-      {949, "\xC7\xA5\xBD\xC3\xC0\xCC\xB8\xA7", "\xB4\xD9\xC0\xBD \xB0\xCB\xBB\xF6",
-       "\xB0\xCB\xBB\xF6"},
-      {65001, utf8Name, utf8Text, utf8Key},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.codePage);
-    SetACP(row.codePage);
+  for (const auto& [codePage, texts] : rows) {
+    SCOPED_TRACE(codePage);
+    SetACP(codePage);
     {
       TRegistry reg;
-      ASSERT_TRUE(reg.OpenKey("SOFTWARE\\" + row.key, true));
-      EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\" + row.key);
-      reg.WriteString(row.name, row.text);
+      ASSERT_TRUE(reg.OpenKey("SOFTWARE\\" + texts[2], true));
+      reg.WriteString(texts[0], texts[1]);
     }
     const std::string text = ReadFileBytes(store_.UserFile());
     EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\" + utf8Key + "]\n\"" + utf8Name + "\"=\"" +
                         utf8Text + "\"\n"),
               std::string::npos)
         << text;
-    TRegistry reader;
-    ASSERT_TRUE(reader.OpenKey("SOFTWARE\\" + row.key, false));
-    EXPECT_EQ(reader.ReadString(row.name), row.text);
   }
-  // Written as UTF-8, read under 949: the same Korean text in that code page.
-  SetACP(949);
-  TRegistry reader;
-  ASSERT_TRUE(reader.OpenKey("SOFTWARE\\\xB0\xCB\xBB\xF6", false));
-  EXPECT_EQ(reader.ReadString("\xC7\xA5\xBD\xC3\xC0\xCC\xB8\xA7"),
-            "\xB4\xD9\xC0\xBD \xB0\xCB\xBB\xF6");
 }
 
 TEST_F(RegistryTest, HandWrittenValuesSurviveAWriteOfAnother) {
