@@ -20,7 +20,9 @@
 // once, never waits. A whole file is never rewritten in place: SaveFile, and KwFileCopy onto an
 // existing destination, write the new content beside the old file and put it in the old one's
 // place in one step once it is complete and flushed (FileReplace), so a failure (a full disk, an
-// interruption) leaves the old file as it was.
+// interruption) leaves the old file as it was. On Windows the system enforces the share modes
+// against every program: a copy is refused while any other opener has the source or the destination
+// open, and KwFileCopy carries the creation time over too.
 //
 // Errors: nothing here raises. Failures give 0 (getfilesize), null (ReadFileBuf, LoadFromFile),
 // the empty text (ReadFile) or false (SaveFile, KwFileCopy); KwFileCompare gives false for a

@@ -8,8 +8,9 @@
 //   other order value: descending GetMsgFromBuffer("b", "a=1\r\nb=2\nc=3");      // "2"
 //   GetSpecialFolderName(CSIDL_PERSONAL);         // "/home/kim/Documents/"
 //
-// Paths are 8-bit texts that go to the system as they are; the folder separator is "/". Texts
-// are the library's strings in the user's ANSI code page; bytes above 127 are ordinary bytes.
+// Paths are 8-bit texts that go to the system as they are; the folder separator is "/" ("\" on
+// Windows). Texts are the library's strings in the user's ANSI code page; bytes above 127 are
+// ordinary bytes.
 //
 // Errors: nothing here raises of its own. A folder or entry that cannot be read is left out,
 // an absent value gives the empty text, a special folder that cannot be found gives the empty
@@ -42,6 +43,11 @@ class TStrings;
 // the process runs short of descriptors): a tree of any depth is listed whole with as few as
 // three descriptors free. A folder moved or replaced while the walk is below it is not opened
 // again; what remained of it is left out.
+// On Windows the separator is "\" (folder + "\" + name; a folder text ending in "\" or "/" gives
+// that byte and a "\"); hidden and system files are listed too; each folder is listed whole
+// (FindFirstFileExW) and closed before its subfolders are entered, so at most one folder is
+// open whatever the depth; a name the ANSI code page cannot hold comes by its short (8.3) name,
+// which opens the same file, or is left out with a diagnostic (kwbase::Diagnose).
 void _FindFileFunc(TStrings* list, std::string folder);
 
 // The comparison of SortStringList: the two texts byte by byte, each byte mapped to upper case

@@ -22,6 +22,10 @@ const char* KindText(FileKind kind) {
   return "unknown";
 }
 
+std::error_code FileSystem::SetCreationTime(FileHandle /*file*/, FileTimeNs /*creation*/) {
+  return std::make_error_code(std::errc::function_not_supported);
+}
+
 UniqueFile::UniqueFile(UniqueFile&& other) noexcept
     : fs_(std::exchange(other.fs_, nullptr)), handle_(std::exchange(other.handle_, kNoFile)) {}
 

@@ -8,11 +8,25 @@
 //   std::size_t got = 0;
 //   if (!ec) ec = fs.Read(file.Get(), buffer, sizeof buffer, got);   // got 0: end of the file
 //
-// Paths are 8-bit texts handed to the system as they are (a zero byte ends them). Every member
+// Paths are 8-bit texts handed to the system as they are (a zero byte ends them); on Windows they
+// are texts of the ANSI code page (GetACP of platform/text), converted exactly to the system's
+// UTF-16 (platform/files/win32/PathText.h). Every member
 // returns std::error_code: empty on success, else the system's reason as a portable condition
 // (compare with std::errc). None raises; none reports an interrupted call (the system's
 // implementation repeats a call a signal interrupted). A write past the process's file-size
 // limit reports std::errc::file_too_large and never ends the process.
+//
+// On Windows (win32/FileSystem.cpp; reasons in docs/windows-files.md) handles are the system's
+// and opens share reading, writing and deleting unless kOpenDeny... say otherwise; opens never
+// wait; permissions stand for the read-only flag only (read back 0666 or 0444, folders 0777 or
+// 0555; owner 0); the creation time is kept and can be set; Lock takes one byte far past any data,
+// so it holds back other lockers only, and a folder cannot be locked; Rename replaces and is
+// written through, a read-only target too (as on POSIX), but never a file another handle holds
+// open; Unlink removes a read-only file too; SyncFolder only checks the folder (renames are
+// already on the disk); kOpenRegular refuses devices and pipes as POSIX does; CopyRange and
+// AdviseMemory are function_not_supported; ListFolder gives a name the code page lacks by its
+// short (8.3) name, or leaves it out with a diagnostic. Errors keep the system's number in
+// value() and compare as the portable condition.
 //
 // Thread safety: the system's implementation is thread-safe (one handle is used by one thread at
 // a time). Installing another goes through kwbase::ScopedOverride<kwfs::FileSystem> (Seam.h).
@@ -51,6 +65,11 @@ enum OpenFlags : std::uint32_t {
   // a socket or a device. The handle then waits as usual unless kOpenNonBlocking is given too.
   // With kOpenTruncate the file is emptied only once it is known to be a regular file.
   kOpenRegular = 1u << 8,
+  // Windows' share modes: while this handle is open the system refuses other openers that would
+  // read, write or delete (rename) the file. POSIX has no such modes and ignores these.
+  kOpenDenyRead = 1u << 12,
+  kOpenDenyWrite = 1u << 13,
+  kOpenDenyDelete = 1u << 14,
 };
 
 enum class FileKind { kRegular, kFolder, kLink, kFifo, kOther, kUnknown };
@@ -149,6 +168,9 @@ class FileSystem {
   // Sets the last-access and last-write times of an open file; a null pointer leaves that one.
   virtual std::error_code SetTimes(FileHandle file, const FileTimeNs* lastAccess,
                                    const FileTimeNs* lastWrite) = 0;
+  // Sets the creation time of an open file. function_not_supported (this default) where the
+  // system keeps no creation time that can be set (POSIX).
+  virtual std::error_code SetCreationTime(FileHandle file, FileTimeNs creation);
   // Copies up to count bytes from the position of from to the position of to inside the
   // system, advancing both; copied 0 at the end of from. function_not_supported (nothing
   // copied) when the system cannot copy between these two files so.

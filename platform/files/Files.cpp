@@ -69,9 +69,10 @@ bool FileReplace(const std::string& name, TReplaceOld old,
   }
   // The file being replaced is held as the old way of writing it held it, so that openers of
   // this layer hold each other back as before and a file held by one is refused.
-  TFileHandle held(old == TReplaceOld::kRewrite ? FileOpen(name, fmOpenReadWrite | fmShareDenyNone)
-                                                : FileOpen(name, fmOpenRead | fmShareExclusive));
-  if (!held) {
+  TFileHandle held;
+  const std::uint32_t mode = old == TReplaceOld::kRewrite ? fmOpenReadWrite | fmShareDenyNone
+                                                          : fmOpenRead | fmShareExclusive;
+  if (!kwfiles::HoldForReplacement(name, mode, held)) {
     const bool missing = errno == ENOENT;  // no file yet (or a link to none): one is made
     const bool unreadable = errno == EACCES && old == TReplaceOld::kRecreate;
     if (!missing && !unreadable) return false;
@@ -88,6 +89,6 @@ bool FileReplace(const std::string& name, TReplaceOld old,
       },
       options);
   held.Close();  // before errno is set: closing sets it too
-  errno = ec ? ec.value() : 0;
+  errno = kwfiles::ErrnoOf(ec);
   return !ec;
 }

@@ -11,7 +11,8 @@
 //
 // File names are 8-bit texts passed to the system as they are: nothing here normalises, quotes or
 // resolves a path. A name is a C string to the system, so a name holding a zero byte ends there.
-// Bytes above 127 are ordinary name bytes.
+// Bytes above 127 are ordinary name bytes. On Windows names are texts of the ANSI code page
+// (GetACP), converted exactly: a name that is no text of it is refused (errno EILSEQ).
 //
 // Sharing. Windows refuses a second opener while a file is open "without sharing". POSIX has no
 // such modes; here every handle that FileOpen or FileCreate gives out holds an advisory lock on its
@@ -22,12 +23,17 @@
 // locks, so they do not tell reading from writing. Programs that do not use this layer (cat, cp,
 // an editor) are NOT held back: the locks are advisory. FileDelete likewise refuses a plain file
 // that a handle of this layer holds open, as Windows refuses to delete an open file.
+// On Windows the share modes are the system's own (FILE_SHARE_*), binding for every program, and
+// finer: each opener's mode must allow what every other opener does (a reader that denies reading
+// is refused while another reads); no handle of this layer shares deletion or renaming.
 //
-// Folder separator: on POSIX only "/" separates folders (ExtractFilePath, ForceDirectories).
+// Folder separator: on POSIX only "/" separates folders (ExtractFilePath, ForceDirectories); on
+// Windows "\" and "/", and ExtractFilePath stops at a drive's colon too.
 //
 // Errors: nothing here raises except ForceDirectories on an empty name (EInOutError). Failures
 // give kInvalidHandle, -1, false or an empty text as each routine states; the system's error
-// number is left in errno.
+// number is left in errno (on Windows the C runtime's number for the system's reason: ENOENT,
+// EACCES, EBUSY for a file another opener holds...).
 // Thread safety: the routines are thread-safe (errno is per thread); one handle is used by one
 // thread at a time. TFileHandle is thread-compatible.
 #pragma once
@@ -36,7 +42,8 @@
 #include <functional>
 #include <string>
 
-// A handle of an open file. kInvalidHandle (-1) is "no file".
+// A handle of an open file (on Windows the system's HANDLE). kInvalidHandle (-1) is "no file";
+// every negative value is refused as one (Windows' pseudo-handles are negative).
 using THandle = std::intptr_t;
 constexpr THandle kInvalidHandle = -1;
 
@@ -96,8 +103,8 @@ std::int32_t FileRead(THandle handle, void* buffer, std::int32_t count);
 // file ended first or a read failed after some bytes; -1 when the first read fails, for an
 // invalid handle or a negative count; 0 for count 0. For a large buffer (8 MiB or more) the
 // system is asked to make its memory ready ahead of the reads (on Linux: huge pages, faulted in
-// by a helper thread that is joined before the call returns), so that the first touch of fresh
-// memory does not hold the reads back; the buffer's content is not touched by that.
+// by a helper thread that is joined before the call returns; on Windows nothing), so that the
+// first touch of fresh memory does not hold the reads back; the buffer's content is not touched.
 std::int64_t FileReadFully(THandle handle, void* buffer, std::int64_t count);
 // Writes count bytes at the file's position, calling the system until all are written. Gives
 // count when all were written; fewer when the system refused the rest after some were written
@@ -113,16 +120,19 @@ std::int64_t FileGetSize(THandle handle);
 bool FileSetSize(THandle handle, std::int64_t size);
 
 // Deletes the file name (a link itself, not its target). False when it cannot be deleted: it is
-// missing, it is a folder, or it is a plain file that a handle of this layer holds open.
+// missing, it is a folder, or it is a plain file that a handle of this layer holds open (on
+// Windows: that any handle holds without sharing its deletion; errno EBUSY). A read-only file is
+// deleted on both systems.
 bool FileDelete(const std::string& name);
 
 // Reads the creation, last-access and last-write times of the open file into the given records
 // (a null pointer skips that time). Where the file system keeps no creation time, creation is
-// the last status change. False on failure (records unchanged).
+// the last status change (Windows always keeps one). False on failure (records unchanged).
 bool GetFileTime(THandle handle, TFileTime* creation, TFileTime* lastAccess, TFileTime* lastWrite);
 // Sets the times of the open file, to the nanosecond where the file system keeps them; a null
 // pointer leaves that time as it is. POSIX keeps no settable creation time: creation is accepted
-// and not applied. False on failure.
+// and not applied. Windows keeps times in steps of 100 ns and sets the creation time too. False
+// on failure (also for a time that 64-bit nanoseconds cannot hold, on Windows).
 bool SetFileTime(THandle handle, const TFileTime* creation, const TFileTime* lastAccess,
                  const TFileTime* lastWrite);
 
@@ -131,7 +141,8 @@ bool SetFileTime(THandle handle, const TFileTime* creation, const TFileTime* las
 constexpr std::int64_t kCopyRangeUnsupported = -2;
 // Copies up to count bytes from the position of source to the position of destination inside
 // the system, advancing both positions. Gives the number copied (possibly fewer than count),
-// 0 at the end of source, -1 on error (a full disk...), kCopyRangeUnsupported as above.
+// 0 at the end of source, -1 on error (a full disk...), kCopyRangeUnsupported as above (always
+// on Windows, which copies between names only).
 std::int64_t FileCopyRange(THandle source, THandle destination, std::int64_t count);
 
 // What FileReplace asks of the file it replaces, as the way it was written before would have.
@@ -154,13 +165,17 @@ enum class TReplaceOld {
 // that another handle of this layer holds in a conflicting way (see Sharing), and a file that
 // old's opening refuses. False (errno set) on every failure, and the old file (or its absence)
 // is then as it was, byte for byte. Nothing raises but what write raises, which passes to the
-// caller after the temporary file is removed.
+// caller after the temporary file is removed. On Windows the system never renames over a file
+// that another handle holds open, so a file any other opener holds is refused, whatever it
+// shares; a read-only file is refused by kRewrite and replaced by kRecreate, as on POSIX.
 bool FileReplace(const std::string& name, TReplaceOld old,
                  const std::function<bool(THandle)>& write);
 
 // The folder part of name: everything up to and including its last "/"; the empty text when it
 // has none ("a.txt" gives "", "/tmp/a.txt" gives "/tmp/", "/tmp/" gives "/tmp/"). Backslashes and
-// colons are ordinary name bytes on POSIX. Bytes above 127 and zero bytes are kept as they are.
+// colons are ordinary name bytes on POSIX; on Windows the last "\", "/" or ":" ends the folder
+// part ("C:\data\a.txt" gives "C:\data\", "C:a.txt" gives "C:"). Bytes above 127 (also a
+// two-byte character's second byte 0x5C) and zero bytes are kept as they are.
 std::string ExtractFilePath(const std::string& name);
 
 // Creates every missing folder of the chain dir ("a/b/c" creates a, a/b and a/b/c as needed;

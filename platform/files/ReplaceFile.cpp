@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/FilesOs.h"
 #include "platform/files/RandomBits.h"
 
 namespace kwfs {
@@ -37,10 +38,11 @@ std::error_code Fail(std::error_code ec, std::string* why, const std::string& wh
 }  // namespace
 
 std::string FolderOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return std::string(path.substr(0, slash));
+  std::size_t end = path.size();  // just after the last separator
+  while (end > 0 && !kwfiles::IsFolderSeparator(path[end - 1])) --end;
+  if (end == 0) return ".";
+  if (end == 1) return "/";
+  return std::string(path.substr(0, end - 1));
 }
 
 std::error_code ReplaceTarget(std::string_view path, std::string& target) {
@@ -56,7 +58,7 @@ std::error_code ReplaceTarget(std::string_view path, std::string& target) {
     std::string next;
     if ((ec = fs.ReadLink(current, next))) return ec;
     if (next.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
-    current = next.front() == '/' ? next : Join(FolderOf(current), next);
+    current = kwfiles::IsAbsolutePath(next) ? next : Join(FolderOf(current), next);
   }
   target = std::move(current);
   return {};

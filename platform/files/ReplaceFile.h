@@ -66,7 +66,8 @@ std::error_code ReplaceFileWith(std::string_view path, const ContentWriter& writ
 // missing final name included). too_many_symbolic_link_levels past 40 links.
 std::error_code ReplaceTarget(std::string_view path, std::string& target);
 
-// The folder that holds path ("." for a name without one, "/" for a name right under the root).
+// The folder that holds path ("." for a name without one, "/" for a name right under the root),
+// up to its last separator of this system (on Windows "\\" or "/": "C:\\a.txt" gives "C:").
 std::string FolderOf(std::string_view path);
 
 // The start of every temporary file name ReplaceFile makes.

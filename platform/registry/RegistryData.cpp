@@ -9,11 +9,6 @@ namespace kwreg {
 
 namespace {
 
-void AppendUnit(std::string& out, std::uint32_t unit) {
-  out += static_cast<char>(unit & 0xFF);
-  out += static_cast<char>(unit >> 8);
-}
-
 std::uint32_t UnitAt(std::string_view bytes, std::size_t i) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i])) |
          (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8);
@@ -39,22 +34,31 @@ bool IsOneText(std::string_view bytes) {
 }  // namespace
 
 std::string Utf16LeBytes(std::u16string_view units) {
-  std::string out;
-  out.reserve(units.size() * 2);
-  for (char16_t unit : units) AppendUnit(out, unit);
+  std::string out(units.size() * 2, '\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    out[2 * i] = static_cast<char>(units[i] & 0xFF);
+    out[2 * i + 1] = static_cast<char>(units[i] >> 8);
+  }
   return out;
 }
 
+std::string Utf16LeFromUtf8(std::string_view utf8) {
+  return Utf16LeBytes(kwtext::Utf8ToUtf16(utf8));
+}
+
 std::u16string Utf16FromLeBytes(std::string_view bytes) {
-  std::u16string out(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char16_t>(UnitAt(bytes, i));
-  return out;
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(UnitAt(bytes, i));
+  return units;
+}
+
+std::string Utf8FromUtf16Le(std::string_view bytes) {
+  return kwtext::Utf16ToUtf8(Utf16FromLeBytes(bytes));
 }
 
 RegValue ValueFromRaw(std::string name, std::uint32_t type, std::string data) {
   if (type == kRegSz && IsOneText(data)) {
-    std::string text =
-        kwtext::Utf16ToUtf8(Utf16FromLeBytes(std::string_view(data).substr(0, data.size() - 2)));
+    std::string text = Utf8FromUtf16Le(std::string_view(data).substr(0, data.size() - 2));
     return RegValue::Text(std::move(name), std::move(text));
   }
   if (type == kRegDword && data.size() == 4) {
@@ -66,9 +70,7 @@ RegValue ValueFromRaw(std::string name, std::uint32_t type, std::string data) {
 }
 
 std::string RawDataOf(const RegValue& value) {
-  if (value.form == RegForm::kText) {
-    return Utf16LeBytes(kwtext::Utf8ToUtf16(value.data)) + std::string(2, '\0');
-  }
+  if (value.form == RegForm::kText) return Utf16LeFromUtf8(value.data) + std::string(2, '\0');
   return value.data;
 }
 

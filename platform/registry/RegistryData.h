@@ -1,10 +1,10 @@
 // Registry value data as the platform stores it ("raw" data: texts UTF-16 little-endian with
 // their terminating zeros, numbers little-endian) and the store's forms of the same values
-// (RegValue): the conversions both ways, and between UTF-16 units and their bytes. Texts convert
-// through platform/text: UTF-8 (the store's) with kwtext::Utf8ToUtf16 and back, the ANSI code
-// page with AnsiToUtf16 and WideCharToMultiByte.
+// (RegValue): the conversions both ways, between UTF-8 text and UTF-16LE bytes, and between
+// UTF-16 units and their bytes. (Text of the ANSI code page converts to UTF-16 with AnsiToUtf16
+// and back with WideCharToMultiByte, platform/text/CodePage.h.)
 //
-//   kwreg::Utf16LeBytes(u"A\uAC00")                   // "A\0" "\x00\xAC"
+//   kwreg::Utf16LeFromUtf8("A\xEA\xB0\x80")          // "A\0" "\x00\xAC": 'A' and U+AC00
 //   kwreg::ValueFromRaw("Name", kRegSz, "A\0\0\0"s)   // RegValue::Text("Name", "A")
 //   kwreg::RawDataOf(RegValue::Text("Name", "A"))     // "A\0\0\0"
 //
@@ -19,7 +19,20 @@
 
 namespace kwreg {
 
-// UTF-16 units as their little-endian bytes, and back (an odd last byte is ignored).
+// The one pair of conversions between UTF-8 text and UTF-16LE bytes of the registry code (the
+// object, the reader, the export form), over the converter of platform/text/Utf.h.
+//
+// UTF-8 text as UTF-16LE bytes, without a terminator; zero bytes stay zero characters. A byte
+// that does not begin a well-formed character (a stray continuation byte, an overlong or
+// surrogate form, a sequence cut short) becomes U+FFFD.
+std::string Utf16LeFromUtf8(std::string_view utf8);
+
+// UTF-16LE bytes as UTF-8 text, every unit (zero characters become zero bytes); an unpaired
+// surrogate becomes U+FFFD and an odd last byte is ignored.
+std::string Utf8FromUtf16Le(std::string_view bytes);
+
+// UTF-16 units as their little-endian bytes (the form of AnsiToUtf16's result in a value), and
+// back (an odd last byte is ignored; the form WideCharToMultiByte takes).
 std::string Utf16LeBytes(std::u16string_view units);
 std::u16string Utf16FromLeBytes(std::string_view bytes);
 

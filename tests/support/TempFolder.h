@@ -13,6 +13,8 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/SystemPaths.h"
+
 // A new folder "kwsys-<random>" in the system's temporary folder ($TMPDIR or /tmp on POSIX,
 // %TMP% on Windows), made by this object alone; names inside it are joined with "/", which both
 // systems take.
@@ -49,16 +51,26 @@ class TempFolder {
   std::string path_;
 };
 
-// Writes bytes as the whole content of the file name.
+// Writes bytes as the whole content of the file name (of any length).
 inline void WriteBytes(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  std::ofstream out;
+  if (name.size() < kwtest::kLongPathFrom) {
+    out.open(name, std::ios::binary | std::ios::trunc);  // the C runtime's reading of the name
+  } else {
+    out.open(kwtest::LongPath(name), std::ios::binary | std::ios::trunc);
+  }
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + name);
 }
 
-// The whole content of the file name.
+// The whole content of the file name (of any length).
 inline std::string ReadBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary | std::ios::ate);
+  std::ifstream in;
+  if (name.size() < kwtest::kLongPathFrom) {
+    in.open(name, std::ios::binary | std::ios::ate);
+  } else {
+    in.open(kwtest::LongPath(name), std::ios::binary | std::ios::ate);
+  }
   if (!in) throw std::runtime_error("cannot read " + name);
   std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
   in.seekg(0);

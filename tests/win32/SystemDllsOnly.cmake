@@ -9,7 +9,7 @@ string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
 if(NOT names)
   message(FATAL_ERROR "${PROGRAM} lists no imported DLL")
 endif()
-set(system advapi32 comctl32 comdlg32 gdi32 iphlpapi kernel32 msimg32 msvcrt ole32 oleaut32
+set(system advapi32 bcrypt comctl32 comdlg32 gdi32 iphlpapi kernel32 msimg32 msvcrt ole32 oleacc oleaut32
            shell32 shlwapi user32 uxtheme version wininet ws2_32)
 foreach(entry IN LISTS names)
   string(REGEX REPLACE "^DLL Name: " "" dll "${entry}")

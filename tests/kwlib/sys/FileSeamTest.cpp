@@ -1,10 +1,10 @@
 // Tests of the whole-file routines against short reads, short writes, full disks and failing
 // calls, reached through the file-system seam.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,8 +25,8 @@ using kwfstest::FaultyFileSystem;
 using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 
 bool NameExists(const std::string& name) {
-  struct stat status {};
-  return ::lstat(name.c_str(), &status) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
 using Names = std::vector<std::string>;
@@ -235,7 +235,7 @@ TEST_F(FileSeamTest, SaveFileOnAFullDiskFailsAndLeavesTheOldFileAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string name = tmp / "full.bin";
-    ::unlink(name.c_str());
+    std::filesystem::remove(name);
     if (c.old != nullptr) WriteBytes(name, c.old);
     FaultyFileSystem faulty;
     faulty.writeLimit = c.limit;
@@ -292,6 +292,20 @@ TEST_F(FileSeamTest, SaveFileFailsWhenClosingFails) {
 
 // --- KwFileCopy -------------------------------------------------------------------------------
 
+// Whether the system copies between two open files itself (Linux does; Windows copies between
+// names only, and the copy goes through the block).
+bool SystemCopiesBetweenOpenFiles(const TempFolder& tmp) {
+  WriteBytes(tmp / "probe-from", "x");
+  TFileHandle from(FileOpen(tmp / "probe-from", fmOpenRead | fmShareDenyNone));
+  TFileHandle to(FileCreate(tmp / "probe-to", fmShareDenyNone));
+  const bool copies = from && to && FileCopyRange(from.Get(), to.Get(), 1) == 1;
+  from.Close();
+  to.Close();
+  std::filesystem::remove(tmp / "probe-from");
+  std::filesystem::remove(tmp / "probe-to");
+  return copies;
+}
+
 class FileCopySeamTest : public FileSeamTest {
  protected:
   void SetUp() override {
@@ -324,7 +338,7 @@ TEST_F(FileCopySeamTest, CopiesWholeThroughShortReadsAndWritesAndWithoutKernelCo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ::unlink(destination.c_str());
+    std::filesystem::remove(destination);
     FaultyFileSystem faulty;
     faulty.copyRangeError = c.copyRangeError;
     faulty.copyRangeGivesZero = c.copyRangeGivesZero;
@@ -370,10 +384,13 @@ TEST_F(FileCopySeamTest, AFailedCopyLeavesTheOldDestinationOrNone) {
       {"read error at once", ENOSYS, -1, -1, false, 0, EIO, false},
       {"closing the copy fails", 0, -1, -1, false, -1, 0, true},
   };
+  const bool kernelCopies = SystemCopiesBetweenOpenFiles(tmp);
   for (const Case& c : cases) {
+    // A disk that fills after some kernel copies needs a system that makes them.
+    if (c.copyRangeLimit > 0 && !kernelCopies) continue;
     for (const bool oldThere : {true, false}) {
       SCOPED_TRACE(std::string(c.label) + (oldThere ? ", over an old destination" : ", new"));
-      ::unlink(destination.c_str());
+      std::filesystem::remove(destination);
       if (oldThere) WriteBytes(destination, "an old destination");
       FaultyFileSystem faulty;
       faulty.copyRangeError = c.copyRangeError;

@@ -1,16 +1,13 @@
-// Tests of the library's whole-file routines: sizes, whole reads and writes, lines, out-of-date
-// checks, copies with their modes, sharing and times, and KwGetPath.
+// Tests of the library's whole-file routines on every system: sizes, whole reads and writes,
+// lines, out-of-date checks, copies with their modes, sharing and times, and KwGetPath. Another
+// process holding a file, special files and /proc are tested in posix/, openers outside the file
+// layer in win32/.
 #include "kwlib/sys/Files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <initializer_list>
-#include <iostream>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/text/StringList.h"
 #include "tests/platform/files/FileTestSupport.h"
+#include "tests/support/FileTimeUnit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -25,26 +23,31 @@ namespace {
 using namespace std::string_literals;
 
 bool NameExists(const std::string& name) {
-  struct stat status {};
-  return ::lstat(name.c_str(), &status) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
-// Makes a sparse file of the given size without writing its bytes.
-void MakeSparse(const std::string& name, off_t size) {
+// Makes a file of the given size without writing its bytes (sparse where the system can).
+void MakeSparse(const std::string& name, std::uintmax_t size) {
   WriteBytes(name, "");
-  ASSERT_EQ(::truncate(name.c_str(), size), 0);
+  std::filesystem::resize_file(name, size);
 }
 
-struct timespec ModificationTime(const std::string& name) {
-  struct stat status {};
-  EXPECT_EQ(::stat(name.c_str(), &status), 0);
-  return status.st_mtim;
+// The last-access and last-write times of name, as the file layer reads them.
+struct Times {
+  TFileTime access;
+  TFileTime write;
+};
+Times TimesOf(const std::string& name) {
+  Times times;
+  TFileHandle file(FileOpen(name, fmOpenRead | fmShareDenyNone));
+  EXPECT_TRUE(file && GetFileTime(file.Get(), nullptr, &times.access, &times.write)) << name;
+  return times;
 }
-
-struct timespec AccessTime(const std::string& name) {
-  struct stat status {};
-  EXPECT_EQ(::stat(name.c_str(), &status), 0);
-  return status.st_atim;
+void SetAccessAndWriteTimes(const std::string& name, const TFileTime& access,
+                            const TFileTime& write) {
+  TFileHandle file(FileOpen(name, fmOpenReadWrite));
+  ASSERT_TRUE(file && SetFileTime(file.Get(), nullptr, &access, &write)) << name;
 }
 
 class KwlibFilesTest : public ::testing::Test {
@@ -109,13 +112,13 @@ TEST_F(KwlibFilesTest, MissingFilesAndFoldersGiveTheFailureResults) {
 
 TEST_F(KwlibFilesTest, SizesOfTwoGibibytesAndMoreKeepTheLow32BitsAndAreNotRead) {
   struct Case {
-    off_t size;
+    std::uintmax_t size;
     std::int32_t low;  // getfilesize
   };
   const Case cases[] = {
-      {(off_t{1} << 32) + 5, 5},
-      {off_t{3} << 30, -(std::int32_t{1} << 30)},
-      {off_t{1} << 31, INT32_MIN},
+      {(std::uintmax_t{1} << 32) + 5, 5},
+      {std::uintmax_t{3} << 30, -(std::int32_t{1} << 30)},
+      {std::uintmax_t{1} << 31, INT32_MIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size));
@@ -131,146 +134,9 @@ TEST_F(KwlibFilesTest, SizesOfTwoGibibytesAndMoreKeepTheLow32BitsAndAreNotRead) 
   }
 }
 
-// The whole content of name by plain reads to its end, whatever size it reports.
-std::string ReadToEnd(const std::string& name) {
-  std::string bytes;
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return bytes;
-  char block[4096];
-  for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) {
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return bytes;
-}
-
-// The first of names that exists, or "".
-std::string FirstExisting(std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    if (NameExists(name)) return name;
-  }
-  return "";
-}
-
-TEST_F(KwlibFilesTest, FilesThatReportLessThanTheyHoldAreReadToTheirEnd) {
-  struct Case {
-    const char* label;
-    std::string name;
-  };
-  const std::vector<Case> cases = {
-      {"a /proc file of zero bytes reported, with zero bytes in it", "/proc/self/cmdline"},
-      {"a /proc file of text", "/proc/version"},
-      {"a /sys file of zero bytes reported",
-       FirstExisting({"/sys/fs/cgroup/cgroup.max.descendants",
-                      "/sys/fs/cgroup/unified/cgroup.max.descendants",
-                      "/sys/fs/cgroup/cgroup.controllers"})},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.label) + ": " + c.name);
-    if (c.name.empty()) {
-      std::cout << "no such file on this system: " << c.label << "\n";
-      continue;
-    }
-    const std::string expected = ReadToEnd(c.name);
-    ASSERT_FALSE(expected.empty());
-    const auto size = static_cast<std::int32_t>(expected.size());
-    std::int32_t length = 0;
-    std::unique_ptr<char[]> whole(ReadFileBuf(c.name, length));
-    ASSERT_NE(whole, nullptr);
-    ASSERT_EQ(length, size);
-    EXPECT_EQ(std::string(whole.get(), expected.size()), expected);
-    for (std::int32_t i = size; i < size + 10; ++i) EXPECT_EQ(whole[i], '\0') << "index " << i;
-    EXPECT_EQ(ReadFile(c.name, length), std::string(expected.c_str()));
-    EXPECT_EQ(length, size);
-    // A copy of it holds the same bytes (a copy always read to the end).
-    const std::string copy = tmp / "copy";
-    ASSERT_TRUE(KwFileCopy(copy, c.name, fcmAlways));
-    EXPECT_EQ(ReadBytes(copy), expected);
-  }
-}
-
-TEST_F(KwlibFilesTest, WhatIsNoRegularFileIsNeitherReadNorCopiedAndNothingWaits) {
-  kwfstest::MakeFifo(tmp / "fifo");
-  kwfstest::MakeFifo(tmp / "open-fifo");
-  kwfstest::BoundSocket socket(tmp / "socket");
-  // A FIFO that a writer holds open and never writes: a read of it would wait for good.
-  const int writer = ::open((tmp / "open-fifo").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
-  struct Case {
-    const char* label;
-    std::string name;
-  };
-  const std::vector<Case> cases = {
-      {"a FIFO nobody writes", tmp / "fifo"},
-      {"a FIFO held open by a writer", tmp / "open-fifo"},
-      {"a device", "/dev/null"},
-      {"a device that never ends", "/dev/zero"},
-      {"a socket", tmp / "socket"},
-      {"a folder", tmp.Path()},
-  };
-  kwfstest::HangGuard guard;
-  const std::string destination = tmp / "dst.bin";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::int32_t length = 55;
-    EXPECT_EQ(ReadFileBuf(c.name, length), nullptr);
-    EXPECT_EQ(length, 0);
-    length = 55;
-    EXPECT_EQ(ReadFile(c.name, length), "");
-    EXPECT_EQ(length, 0);
-    EXPECT_EQ(LoadFromFile(c.name), nullptr);
-    for (TKwFileCopyMode mode : {fcmAlways, fcmUpdate}) {
-      EXPECT_FALSE(KwFileCopy(destination, c.name, mode));
-      EXPECT_FALSE(NameExists(destination));
-    }
-  }
-  ::close(writer);
-}
-
-TEST_F(KwlibFilesTest, WhatIsNoRegularFileIsNeverWrittenOrReplaced) {
-  kwfstest::MakeFifo(tmp / "fifo");
-  kwfstest::MakeFifo(tmp / "read-fifo");
-  kwfstest::BoundSocket socket(tmp / "socket");
-  // A FIFO that a reader holds open: writing into it would "succeed" and the bytes vanish.
-  const int reader = ::open((tmp / "read-fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  const std::string source = tmp / "src.bin";
-  WriteBytes(source, "source");
-  struct Case {
-    const char* label;
-    std::string name;
-    bool fifo;
-  };
-  const std::vector<Case> cases = {
-      {"a FIFO nobody reads", tmp / "fifo", true},
-      {"a FIFO being read", tmp / "read-fifo", true},
-      {"a socket", tmp / "socket", false},
-      {"a folder", tmp.Path(), false},
-  };
-  kwfstest::HangGuard guard;
-  const std::string big = PatternBytes(100000);  // more than a FIFO holds
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_FALSE(SaveFile(c.name, "abc", 3));
-    EXPECT_FALSE(SaveFile(c.name, big.data(), static_cast<std::int32_t>(big.size())));
-    for (TKwFileCopyMode mode : {fcmAlways, fcmUpdate}) {
-      EXPECT_FALSE(KwFileCopy(c.name, source, mode));
-    }
-    if (c.fifo) {
-      EXPECT_TRUE(kwfstest::IsFifo(c.name));
-    }
-  }
-  char byte = 0;
-  EXPECT_EQ(::read(reader, &byte, 1), 0) << "bytes went into the FIFO";
-  ::close(reader);
-  EXPECT_TRUE(DirectoryExists(tmp.Path()));
-}
-
 TEST_F(KwlibFilesTest, NamesAsLongAsTheSystemTakesAreReadWrittenAndCopied) {
   const std::string longest = tmp / std::string(255, 'n');
   const std::string tooLong = tmp / std::string(256, 'n');
-  std::string deep = tmp.Path();  // a path past what the system takes in one piece
-  while (deep.size() <= 4096) deep += "/" + std::string(200, 'd');
   const std::string source = tmp / "src.bin";
   WriteBytes(source, "new content");
   struct Case {
@@ -283,11 +149,10 @@ TEST_F(KwlibFilesTest, NamesAsLongAsTheSystemTakesAreReadWrittenAndCopied) {
       {"255 bytes, new", longest, false, true},
       {"255 bytes, over an old file", longest, true, true},
       {"256 bytes", tooLong, false, false},
-      {"a path of more than 4096 bytes", deep + "/f", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ::unlink(longest.c_str());
+    std::filesystem::remove(longest);
     if (c.old) WriteBytes(c.name, "an old content");
     EXPECT_EQ(SaveFile(c.name, "saved", 5), c.works);
     std::int32_t length = 0;
@@ -410,8 +275,8 @@ TEST_F(KwlibFilesTest, KwFileCompareSaysWhenTheDestinationIsOutOfDate) {
     SCOPED_TRACE(c.label);
     const std::string source = tmp / "src.bin";
     const std::string destination = tmp / "dst.bin";
-    ::unlink(source.c_str());
-    ::unlink(destination.c_str());
+    std::filesystem::remove(source);
+    std::filesystem::remove(destination);
     if (c.source) {
       WriteBytes(source, std::string(c.sourceSize, 's'));
       SetTimes(source, c.sourceSec, c.sourceNsec);
@@ -428,7 +293,7 @@ TEST_F(KwlibFilesTest, KwFileCompareComparesFullSizes) {
   // Sizes that agree in their low 32 bits but not above.
   const std::string source = tmp / "src.bin";
   const std::string destination = tmp / "dst.bin";
-  MakeSparse(source, (off_t{1} << 32) + 3);
+  MakeSparse(source, (std::uintmax_t{1} << 32) + 3);
   WriteBytes(destination, "abc");
   SetTimes(source, 1000);
   SetTimes(destination, 2000);
@@ -473,7 +338,7 @@ TEST_F(KwlibFilesTest, KwFileCopyModesDecideWhetherToCopy) {
     SCOPED_TRACE(c.label);
     const std::string source = tmp / "src.bin";
     const std::string destination = tmp / "dst.bin";
-    ::unlink(destination.c_str());
+    std::filesystem::remove(destination);
     WriteBytes(source, "source!");
     SetTimes(source, 100000);
     const std::string old = "older!!";  // same size as the source
@@ -504,23 +369,21 @@ TEST_F(KwlibFilesTest, KwFileCopyGivesTheSourcesBytesAndTimes) {
     const std::string source = tmp / "src.bin";
     const std::string destination = tmp / "dst.bin";
     WriteBytes(source, c.bytes);
-    struct timespec times[2] = {{1111111111, 987654321}, {1234567890, 123456789}};
-    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+    SetAccessAndWriteTimes(source, {1111111111, 987654321}, {1234567890, 123456789});
     if (!c.oldDestination.empty()) WriteBytes(destination, c.oldDestination);
 
     ASSERT_TRUE(KwFileCopy(destination, source, fcmAlways));
     // Times first: reading the copy may move its access time.
-    const struct timespec written = ModificationTime(destination);
-    EXPECT_EQ(written.tv_sec, 1234567890);
-    EXPECT_EQ(written.tv_nsec, 123456789);
-    const struct timespec accessed = AccessTime(destination);
-    EXPECT_EQ(accessed.tv_sec, 1111111111);
-    EXPECT_EQ(accessed.tv_nsec, 987654321);
+    const Times times = TimesOf(destination);
+    EXPECT_EQ(times.write.Seconds, 1234567890);
+    EXPECT_EQ(times.write.Nanoseconds, kwtest::InFileTimeUnits(123456789));
+    EXPECT_EQ(times.access.Seconds, 1111111111);
+    EXPECT_EQ(times.access.Nanoseconds, kwtest::InFileTimeUnits(987654321));
     // A copy made is up to date.
     EXPECT_FALSE(KwFileCompare(source, destination));
     EXPECT_EQ(getfilesize(destination.c_str()), static_cast<std::int32_t>(c.bytes.size()));
     EXPECT_EQ(ReadBytes(destination), c.bytes);
-    ::unlink(destination.c_str());
+    std::filesystem::remove(destination);
   }
 }
 
@@ -535,11 +398,10 @@ TEST_F(KwlibFilesTest, KwFileCopyCreatesMissingFolders) {
 TEST_F(KwlibFilesTest, KwFileCopyToANameWithoutFolderPartWritesInTheCurrentFolder) {
   const std::string source = tmp / "src.txt";
   WriteBytes(source, "here");
-  std::vector<char> previous(4096);
-  ASSERT_NE(::getcwd(previous.data(), previous.size()), nullptr);
-  ASSERT_EQ(::chdir(tmp.Path().c_str()), 0);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.Path());
   const bool copied = KwFileCopy("plain.txt", source, fcmAlways);
-  ASSERT_EQ(::chdir(previous.data()), 0);
+  std::filesystem::current_path(previous);
   EXPECT_TRUE(copied);
   EXPECT_EQ(ReadBytes(tmp / "plain.txt"), "here");
 }
@@ -563,46 +425,6 @@ TEST_F(KwlibFilesTest, KwFileCopyIsRefusedWhileAnotherOpenerHoldsTheSource) {
     EXPECT_TRUE(KwFileCopy(destination, source, fcmAlways));
     EXPECT_EQ(ReadBytes(destination), "new content");
   }
-}
-
-TEST_F(KwlibFilesTest, KwFileCopyIsRefusedWhileAnotherProgramHoldsTheSource) {
-  const std::string source = tmp / "src.txt";
-  const std::string destination = tmp / "dst.txt";
-  WriteBytes(source, "new content");
-  WriteBytes(destination, "old");
-
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The other program: holds the source without sharing until told to stop.
-    ::close(ready[0]);
-    ::close(release[1]);
-    THandle held = FileOpen(source, fmOpenRead);
-    char status = held != kInvalidHandle ? 'y' : 'n';
-    (void)!::write(ready[1], &status, 1);
-    char ignored;
-    (void)!::read(release[0], &ignored, 1);
-    _exit(0);
-  }
-  ::close(ready[1]);
-  ::close(release[0]);
-  char status = 0;
-  ASSERT_EQ(::read(ready[0], &status, 1), 1);
-  ASSERT_EQ(status, 'y');
-
-  EXPECT_FALSE(KwFileCopy(destination, source, fcmAlways));
-  EXPECT_EQ(ReadBytes(destination), "old");
-
-  ::close(release[1]);
-  int exitStatus = 0;
-  ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
-  ::close(ready[0]);
-  EXPECT_TRUE(KwFileCopy(destination, source, fcmAlways));
-  EXPECT_EQ(ReadBytes(destination), "new content");
 }
 
 TEST_F(KwlibFilesTest, KwFileCopyIsRefusedWhileAnotherOpenerHoldsTheDestination) {

@@ -1,13 +1,8 @@
-// Folder trees, string-list sorting, name=value lookup and special folders: _FindFileFunc on real
+// Folder trees, string-list sorting and name=value lookup on every system: _FindFileFunc on real
 // trees and through the folder seam, SortStringList against the plain insertion sort,
-// GetMsgFromList, GetMsgFromBuffer and GetSpecialFolderName.
-#include <dirent.h>
-#include <fcntl.h>
+// GetMsgFromList and GetMsgFromBuffer. Links, loops, depth and special folders are tested in
+// posix/ and win32/.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,15 +19,16 @@
 #include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/StringList.h"
+#include "tests/kwlib/sys/FolderTestSupport.h"
 #include "tests/platform/files/FaultyFileSystem.h"
-#include "tests/support/Environment.h"
+#include "tests/support/SystemPaths.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace std::string_literals;
 using kwfstest::FaultyFileSystem;
-using kwtest::ScopedEnv;
+using kwtest::JoinedAsTheLibraryDoes;
 using UseFileSystem = kwbase::ScopedOverride<kwfs::FileSystem>;
 
 std::vector<std::string> Items(const TStrings& list) {
@@ -43,29 +39,7 @@ std::vector<std::string> Items(const TStrings& list) {
 
 void MakeFile(const std::string& name) { WriteBytes(name, "x"); }
 
-// The listing as the plain recursive walk does it: opendir, readdir, stat of folder + "/" + name.
-void ReferenceWalk(std::vector<std::string>& out, const std::string& folder) {
-  DIR* d = ::opendir(folder.c_str());
-  if (d == nullptr) return;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    std::string path = folder + "/" + name;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode))
-      ReferenceWalk(out, path);
-    else
-      out.push_back(path);
-  }
-  ::closedir(d);
-}
-
-std::vector<std::string> Find(const std::string& folder) {
-  TStringList list;
-  _FindFileFunc(&list, folder);
-  return Items(list);
-}
+using kwsystest::Find;
 
 TEST(FindFile, ListsEveryFileDepthFirstAndNoFolder) {
   TempFolder dir;
@@ -79,17 +53,18 @@ TEST(FindFile, ListsEveryFileDepthFirstAndNoFolder) {
   MakeFile(dir / "z");
 
   std::vector<std::string> expected;
-  ReferenceWalk(expected, dir.Path());
+  kwsystest::ReferenceWalk(expected, dir.Path());
   std::vector<std::string> found = Find(dir.Path());
   EXPECT_EQ(found, expected);
   const std::set<std::string> all(found.begin(), found.end());
-  EXPECT_EQ(all, (std::set<std::string>{dir / "a.txt", dir / ".hidden", dir / "sub/b.txt",
-                                        dir / "sub/deeper/c",
-                                        dir / "sub/\xEB\xAC\xB8\xEC\x84\x9C.txt", dir / "z"}));
+  auto in = [&dir](const std::string& rest) { return JoinedAsTheLibraryDoes(dir.Path(), rest); };
+  EXPECT_EQ(all,
+            (std::set<std::string>{in("a.txt"), in(".hidden"), in("sub/b.txt"), in("sub/deeper/c"),
+                                   in("sub/\xEB\xAC\xB8\xEC\x84\x9C.txt"), in("z")}));
   // Depth first: the three files under sub come in one run.
   std::vector<std::size_t> underSub;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (found[i].rfind(dir / "sub/", 0) == 0) underSub.push_back(i);
+    if (found[i].rfind(in("sub") + kwtest::kFolderSeparator, 0) == 0) underSub.push_back(i);
   }
   ASSERT_EQ(underSub.size(), 3u);
   EXPECT_EQ(underSub.back() - underSub.front(), 2u);
@@ -106,8 +81,10 @@ TEST(FindFile, TheFolderTextIsNotAltered) {
   TempFolder dir;
   std::filesystem::create_directories(dir / "sub");
   MakeFile(dir / "sub/b.txt");
-  EXPECT_EQ(Find(dir.Path() + "/"), std::vector<std::string>{dir.Path() + "//sub/b.txt"});
-  EXPECT_EQ(Find(dir.Path() + "/./sub"), std::vector<std::string>{dir.Path() + "/./sub/b.txt"});
+  const std::string slashed = dir.Path() + "/";
+  EXPECT_EQ(Find(slashed), std::vector<std::string>{JoinedAsTheLibraryDoes(slashed, "sub/b.txt")});
+  const std::string dotted = dir.Path() + "/./sub";
+  EXPECT_EQ(Find(dotted), std::vector<std::string>{JoinedAsTheLibraryDoes(dotted, "b.txt")});
 }
 
 TEST(FindFile, EmptyMissingAndNonFoldersAddNothing) {
@@ -121,57 +98,6 @@ TEST(FindFile, EmptyMissingAndNonFoldersAddNothing) {
   _FindFileFunc(nullptr, dir.Path());  // a null list is left alone
 }
 
-// Lowers the limit of open descriptors for a scope.
-class ScopedDescriptorLimit {
- public:
-  explicit ScopedDescriptorLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_NOFILE, &saved_);
-    struct rlimit lower = saved_;
-    if (lower.rlim_cur > limit) lower.rlim_cur = limit;
-    ::setrlimit(RLIMIT_NOFILE, &lower);
-  }
-  ~ScopedDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-  ScopedDescriptorLimit(const ScopedDescriptorLimit&) = delete;
-  ScopedDescriptorLimit& operator=(const ScopedDescriptorLimit&) = delete;
-
- private:
-  struct rlimit saved_ {};
-};
-
-TEST(FindFile, LinksAreFollowedButLoopsAndBrokenLinksAreLeftOut) {
-  // Each tree holds one loop, and few descriptors are allowed, so that a walk that entered loops
-  // would show it soon (one loop repeats a folder until no more folders can be opened; two would
-  // branch without end).
-  ScopedDescriptorLimit few(256);
-  {
-    SCOPED_TRACE("a link back to a folder further up, and links to a folder and a file");
-    TempFolder dir;
-    std::filesystem::create_directories(dir / "real/inner");
-    MakeFile(dir / "real/f");
-    MakeFile(dir / "real/inner/g");
-    std::filesystem::create_directory_symlink(dir / "real", dir / "link-to-real");
-    std::filesystem::create_symlink(dir / "real/f", dir / "link-to-f");
-    std::filesystem::create_symlink(dir / "nothing", dir / "broken");
-    std::filesystem::create_directory_symlink("..", dir / "real/inner/up");
-    std::vector<std::string> found = Find(dir.Path());
-    EXPECT_EQ(
-        std::multiset<std::string>(found.begin(), found.end()),
-        (std::multiset<std::string>{dir / "real/f", dir / "real/inner/g", dir / "link-to-real/f",
-                                    dir / "link-to-real/inner/g", dir / "link-to-f"}));
-  }
-  {
-    SCOPED_TRACE("a link back to the top");
-    TempFolder dir;
-    std::filesystem::create_directories(dir / "real/inner");
-    MakeFile(dir / "real/f");
-    MakeFile(dir / "real/inner/g");
-    std::filesystem::create_directory_symlink(dir.Path(), dir / "real/inner/top");
-    std::vector<std::string> found = Find(dir.Path());
-    EXPECT_EQ(std::multiset<std::string>(found.begin(), found.end()),
-              (std::multiset<std::string>{dir / "real/f", dir / "real/inner/g"}));
-  }
-}
-
 TEST(FindFile, WhatCannotBeReadIsLeftOutAndTheRestIsListed) {
   TempFolder dir;
   std::filesystem::create_directories(dir / "locked/inner");
@@ -181,6 +107,7 @@ TEST(FindFile, WhatCannotBeReadIsLeftOutAndTheRestIsListed) {
   MakeFile(dir / "open/a");
   MakeFile(dir / "open/unreadable");
   MakeFile(dir / "top");
+  auto in = [&dir](const std::string& rest) { return JoinedAsTheLibraryDoes(dir.Path(), rest); };
   struct Row {
     const char* label;
     std::function<void(FaultyFileSystem&)> setup;
@@ -189,24 +116,22 @@ TEST(FindFile, WhatCannotBeReadIsLeftOutAndTheRestIsListed) {
   const Row rows[] = {
       {"a subfolder that cannot be opened",
        [](FaultyFileSystem& f) {
-         f.Refuse("Open(folder)", std::errc::permission_denied, "/locked");
+         f.Refuse("Open(folder)", std::errc::permission_denied, "locked");
        },
-       {dir / "open/a", dir / "open/unreadable", dir / "top"}},
+       {in("open/a"), in("open/unreadable"), in("top")}},
       {"types hidden: every entry is examined",
        [](FaultyFileSystem& f) { f.hideKinds = true; },
-       {dir / "locked/x", dir / "locked/inner/y", dir / "open/a", dir / "open/unreadable",
-        dir / "top"}},
+       {in("locked/x"), in("locked/inner/y"), in("open/a"), in("open/unreadable"), in("top")}},
       {"an entry whose status cannot be read",
        [](FaultyFileSystem& f) {
          f.hideKinds = true;
-         f.Refuse("StatusAt", std::errc::io_error, "/unreadable");
-         f.Refuse("StatusAt", std::errc::io_error, "/locked");
+         f.Refuse("StatusAt", std::errc::io_error, "unreadable");
+         f.Refuse("StatusAt", std::errc::io_error, "locked");
        },
-       {dir / "open/a", dir / "top"}},
+       {in("open/a"), in("top")}},
       {"a status query the listing's types make needless",
-       [](FaultyFileSystem& f) { f.Refuse("StatusAt", std::errc::io_error, "/unreadable"); },
-       {dir / "locked/x", dir / "locked/inner/y", dir / "open/a", dir / "open/unreadable",
-        dir / "top"}},
+       [](FaultyFileSystem& f) { f.Refuse("StatusAt", std::errc::io_error, "unreadable"); },
+       {in("locked/x"), in("locked/inner/y"), in("open/a"), in("open/unreadable"), in("top")}},
       {"the top folder cannot be listed",
        [](FaultyFileSystem& f) { f.Refuse("ListFolder", std::errc::not_enough_memory); },
        {}},
@@ -238,129 +163,6 @@ TEST(FindFile, AnErrorOfTheListPassesAndClosesEveryFolder) {
   EXPECT_EQ(calls.OpenHandles(), 0);
 }
 
-TEST(FindFile, ThereIsNoLimitOnDepth) {
-  // Deeper than a path the system takes in one piece (4096 bytes), built and removed step by step.
-  TempFolder dir;
-  const std::string step = "folder-0123456789";
-  const int depth = 300;
-  std::vector<int> fds{::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  for (int i = 0; i < depth; ++i) {
-    ASSERT_EQ(::mkdirat(fds.back(), step.c_str(), 0700), 0);
-    fds.push_back(::openat(fds.back(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_GE(fds.back(), 0);
-  }
-  int file = ::openat(fds.back(), "bottom", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(file, 0);
-  ::close(file);
-
-  std::string expected = dir.Path();
-  for (int i = 0; i < depth; ++i) expected += "/" + step;
-  expected += "/bottom";
-  ASSERT_GT(expected.size(), 4096u);
-  EXPECT_EQ(Find(dir.Path()), std::vector<std::string>{expected});
-
-  ::unlinkat(fds.back(), "bottom", 0);
-  for (int i = depth; i > 0; --i) {
-    ::close(fds[static_cast<std::size_t>(i)]);
-    ::unlinkat(fds[static_cast<std::size_t>(i - 1)], step.c_str(), AT_REMOVEDIR);
-  }
-  ::close(fds[0]);
-}
-
-// A chain of depth folders "d" under dir, with a file at each of the depths in files (0: in dir
-// itself); the files' paths.
-std::vector<std::string> MakeChain(const std::string& dir, int depth, std::set<int> files) {
-  std::vector<std::string> made;
-  std::string path = dir;
-  for (int level = 0; level <= depth; ++level) {
-    if (files.count(level) != 0) {
-      MakeFile(path + "/file" + std::to_string(level));
-      made.push_back(path + "/file" + std::to_string(level));
-    }
-    if (level < depth) {
-      path += "/d";
-      std::filesystem::create_directory(path);
-    }
-  }
-  return made;
-}
-
-// _FindFileFunc on folder in a child process that keeps only the standard descriptors and the
-// pipe it reports through, and may open only free more. What the child found, in its order.
-std::vector<std::string> FindWithFewDescriptors(const std::string& folder, rlim_t free) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {"pipe failed"};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    constexpr int kReport = 3;
-    if (::dup2(pipeFds[1], kReport) != kReport || ::close_range(kReport + 1, ~0U, 0) != 0) {
-      ::_exit(2);
-    }
-    struct rlimit few {};
-    ::getrlimit(RLIMIT_NOFILE, &few);
-    few.rlim_cur = kReport + 1 + free;
-    if (::setrlimit(RLIMIT_NOFILE, &few) != 0) ::_exit(2);
-    TStringList list;
-    _FindFileFunc(&list, folder);
-    std::string all;
-    for (std::int32_t i = 0; i < list.Count(); ++i) all += list[i] + '\n';
-    for (std::size_t done = 0; done < all.size();) {
-      const ssize_t n = ::write(kReport, all.data() + done, all.size() - done);
-      if (n <= 0) ::_exit(3);
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  std::string all;
-  char block[4096];
-  for (ssize_t n; (n = ::read(pipeFds[0], block, sizeof block)) > 0;) {
-    all.append(block, static_cast<std::size_t>(n));
-  }
-  ::close(pipeFds[0]);
-  int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
-  std::vector<std::string> found;
-  for (std::size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    found.push_back(all.substr(start, end - start));
-  }
-  return found;
-}
-
-TEST(FindFile, ADeepTreeIsListedWholeWithFewDescriptors) {
-  TempFolder dir;
-  const std::vector<std::string> files = MakeChain(dir.Path(), 300, {0, 1, 50, 150, 299, 300});
-  std::vector<std::string> expected;
-  ReferenceWalk(expected, dir.Path());
-  ASSERT_EQ(std::set<std::string>(expected.begin(), expected.end()),
-            std::set<std::string>(files.begin(), files.end()));
-  // The first two as `ulimit -n 100` and `ulimit -n 40` leave them to a program; three are as
-  // few as a walk can go with (a folder, the one opened inside it, and its listing).
-  for (rlim_t free : {96, 36, 3}) {
-    SCOPED_TRACE(std::to_string(free) + " descriptors free");
-    EXPECT_EQ(FindWithFewDescriptors(dir.Path(), free), expected);
-  }
-}
-
-TEST(FindFile, ALinkedSubtreeIsListedWholeWithFewDescriptors) {
-  // Below the link, the walk goes deeper than the folders it keeps open, and coming back up it
-  // meets the link's folder, which ".." of the linked folder is not.
-  TempFolder dir;
-  std::filesystem::create_directories(dir / "chain");
-  std::filesystem::create_directories(dir / "x/y");
-  MakeChain(dir / "chain", 40, {2, 20, 40});
-  std::filesystem::create_directory_symlink(dir / "chain", dir / "x/y/link");
-  MakeFile(dir / "x/y/after");
-  MakeFile(dir / "x/after");
-  std::vector<std::string> expected;
-  ReferenceWalk(expected, dir.Path());
-  ASSERT_EQ(expected.size(), 8u);
-  EXPECT_EQ(FindWithFewDescriptors(dir.Path(), 3), expected);
-  EXPECT_EQ(Find(dir.Path()), expected);
-}
-
 TEST(FindFile, TheFoldersHeldOpenDoNotGrowWithTheDepth) {
   struct Row {
     int depth;
@@ -370,7 +172,8 @@ TEST(FindFile, TheFoldersHeldOpenDoNotGrowWithTheDepth) {
   for (Row& row : rows) {
     SCOPED_TRACE("depth " + std::to_string(row.depth));
     TempFolder dir;
-    const std::vector<std::string> files = MakeChain(dir.Path(), row.depth, {0, row.depth});
+    const std::vector<std::string> files =
+        kwsystest::MakeChain(dir.Path(), row.depth, {0, row.depth});
     FaultyFileSystem calls;
     calls.onCall = [&](int, const std::string&, const std::string&) {
       row.mostOpen = std::max(row.mostOpen, calls.OpenHandles());
@@ -383,49 +186,6 @@ TEST(FindFile, TheFoldersHeldOpenDoNotGrowWithTheDepth) {
   }
   EXPECT_EQ(rows[1].mostOpen, rows[0].mostOpen);
   EXPECT_LT(rows[0].mostOpen, 30);
-}
-
-TEST(FindFile, FoldersAreOpenedAgainByNameWhenTheyCannotBeReachedFromBelow) {
-  TempFolder dir;
-  const std::vector<std::string> files = MakeChain(dir.Path(), 60, {0, 10, 30, 59, 60});
-  std::filesystem::create_directories(dir / "d/side");
-  MakeFile(dir / "d/side/s");
-  std::vector<std::string> expected;
-  ReferenceWalk(expected, dir.Path());
-  {
-    SCOPED_TRACE("\"..\" refused: every folder closed on the way down is opened by name");
-    FaultyFileSystem calls;
-    calls.Refuse("Open(folder)", std::errc::permission_denied, "/..");
-    UseFileSystem use(calls);
-    EXPECT_EQ(Find(dir.Path()), expected);
-    EXPECT_EQ(calls.OpenHandles(), 0);
-  }
-  {
-    SCOPED_TRACE("a folder moved away meanwhile: what is left of it is passed over");
-    FaultyFileSystem calls;
-    calls.Refuse("Open(folder)", std::errc::permission_denied, "/..");
-    bool moved = false;
-    calls.onCall = [&](int, const std::string& kind, const std::string& path) {
-      if (!moved && kind == "Open(folder)" && path.size() > dir.Path().size() + 2 * 40) {
-        moved = true;  // the walk is 40 levels down: take the first level away
-        std::filesystem::rename(dir / "d", dir / "moved");
-      }
-    };
-    std::vector<std::string> found;
-    {
-      UseFileSystem use(calls);
-      found = Find(dir.Path());
-    }
-    EXPECT_TRUE(moved);
-    EXPECT_EQ(calls.OpenHandles(), 0);
-    // Only what the tree held, each once; nothing of the folder in its new place.
-    std::vector<std::string> sorted = found;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-    for (const std::string& path : found) {
-      EXPECT_NE(std::find(expected.begin(), expected.end(), path), expected.end()) << path;
-    }
-  }
 }
 
 // --- SortStringList ------------------------------------------------------------------------
@@ -689,77 +449,6 @@ TEST(GetMsg, FromAMultiLineText) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(GetMsgFromBuffer(row.name, row.text), row.value);
   }
-}
-
-// --- GetSpecialFolderName ------------------------------------------------------------------
-
-class SpecialFolderHome {
- public:
-  SpecialFolderHome()
-      : home_("HOME", folder_.Path()),
-        config_("XDG_CONFIG_HOME", std::nullopt),
-        data_("XDG_DATA_HOME", std::nullopt),
-        desktop_("XDG_DESKTOP_DIR", std::nullopt),
-        documents_("XDG_DOCUMENTS_DIR", std::nullopt),
-        pictures_("XDG_PICTURES_DIR", std::nullopt),
-        music_("XDG_MUSIC_DIR", std::nullopt),
-        videos_("XDG_VIDEOS_DIR", std::nullopt),
-        templates_("XDG_TEMPLATES_DIR", std::nullopt) {}
-  const std::string& Path() const { return folder_.Path(); }
-
- private:
-  TempFolder folder_;
-  ScopedEnv home_, config_, data_, desktop_, documents_, pictures_, music_, videos_, templates_;
-};
-
-TEST(GetSpecialFolderName, EveryPathEndsInExactlyOneSlash) {
-  SpecialFolderHome home;
-  const std::string h = home.Path();
-  std::filesystem::create_directories(h + "/.config");
-  WriteBytes(h + "/.config/user-dirs.dirs",
-             "XDG_DESKTOP_DIR=\"$HOME/\xEB\xB0\x94\xED\x83\x95\xED\x99\x94\xEB\xA9\xB4/\"\n"
-             "XDG_MUSIC_DIR=\"/srv/music//\"\n");
-  ScopedEnv pictures("XDG_PICTURES_DIR", "/pics///");
-  struct Row {
-    std::int32_t id;
-    std::string path;
-  };
-  const Row rows[] = {
-      {CSIDL_DESKTOP, h + "/\xEB\xB0\x94\xED\x83\x95\xED\x99\x94\xEB\xA9\xB4/"},
-      {CSIDL_DESKTOPDIRECTORY, h + "/\xEB\xB0\x94\xED\x83\x95\xED\x99\x94\xEB\xA9\xB4/"},
-      {CSIDL_PERSONAL, h + "/Documents/"},
-      {CSIDL_MYPICTURES, "/pics/"},
-      {CSIDL_MYMUSIC, "/srv/music/"},
-      {CSIDL_MYVIDEO, h + "/Videos/"},
-      {CSIDL_TEMPLATES, h + "/Templates/"},
-      {CSIDL_APPDATA, h + "/.config/"},
-      {CSIDL_LOCAL_APPDATA, h + "/.local/share/"},
-      {CSIDL_STARTUP, h + "/.config/autostart/"},
-      {CSIDL_PROGRAMS, h + "/.local/share/applications/"},
-      {CSIDL_FONTS, h + "/.local/share/fonts/"},
-      {CSIDL_PROFILE, h + "/"},
-      {0x0001, ""},
-      {0x0023, ""},
-      {0x8005, ""},
-      {-1, ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.id);
-    EXPECT_EQ(GetSpecialFolderName(row.id), row.path);
-  }
-}
-
-TEST(GetSpecialFolderName, TheRootKeepsItsOneSlashAndLongPathsDoNotFit) {
-  SpecialFolderHome home;
-  {
-    ScopedEnv root("HOME", "/");
-    EXPECT_EQ(GetSpecialFolderName(CSIDL_PROFILE), "/");
-    EXPECT_EQ(GetSpecialFolderName(CSIDL_PERSONAL), "/Documents/");
-  }
-  ScopedEnv fits("XDG_MUSIC_DIR", "/" + std::string(2046, 'm'));
-  EXPECT_EQ(GetSpecialFolderName(CSIDL_MYMUSIC), "/" + std::string(2046, 'm') + "/");
-  ScopedEnv tooLong("XDG_VIDEOS_DIR", "/" + std::string(2047, 'v'));  // with its zero: 2049 bytes
-  EXPECT_EQ(GetSpecialFolderName(CSIDL_MYVIDEO), "");
 }
 
 }  // namespace

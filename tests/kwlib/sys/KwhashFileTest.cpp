@@ -1,7 +1,6 @@
-// Tests of the dictionary's file form: TKwHash::LoadFromFile and TKwHash::SaveToFile.
-#include <fcntl.h>
+// Tests of the dictionary's file form on every system: TKwHash::LoadFromFile and SaveToFile.
+// (Special files and /proc: posix/KwhashFileTest.cpp.)
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -100,52 +99,6 @@ TEST_F(KwhashFileTest, LoadOfNothingReadableGivesZeroAndChangesNothing) {
   }
   TKwHash dict(4);
   EXPECT_EQ(dict.LoadFromFile(nullptr), 0);
-}
-
-TEST_F(KwhashFileTest, WhatIsNoRegularFileIsNeitherLoadedNorSavedAndNothingWaits) {
-  kwfstest::MakeFifo(tmp / "fifo");
-  kwfstest::MakeFifo(tmp / "open-fifo");
-  kwfstest::BoundSocket socket(tmp / "socket");
-  // A reader and writer at once on one FIFO: opening it never waits, reading it would, and
-  // what a save wrote into it would vanish.
-  const int both = ::open((tmp / "open-fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(both, 0);
-  struct Case {
-    const char* label;
-    std::string name;
-  };
-  const std::vector<Case> cases = {
-      {"a FIFO nobody writes or reads", tmp / "fifo"},
-      {"a FIFO held open", tmp / "open-fifo"},
-      {"a device", "/dev/zero"},
-      {"a socket", tmp / "socket"},
-  };
-  kwfstest::HangGuard guard;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    TKwHash dict(4);
-    dict.Set("keep", "me");
-    EXPECT_EQ(dict.LoadFromFile(c.name.c_str()), 0);
-    EXPECT_EQ(dict.Count(), 1);
-    if (c.name.rfind("/dev/", 0) != 0) {  // never try to replace a device
-      EXPECT_EQ(dict.SaveToFile(c.name.c_str()), 0);
-    }
-  }
-  char byte = 0;
-  EXPECT_EQ(::read(both, &byte, 1), -1) << "bytes went into the FIFO";
-  ::close(both);
-  EXPECT_TRUE(kwfstest::IsFifo(tmp / "fifo"));
-  EXPECT_TRUE(kwfstest::IsFifo(tmp / "open-fifo"));
-}
-
-TEST_F(KwhashFileTest, AProcFileOfZeroBytesReportedIsLoadedWhole) {
-  // Its lines are "Name:<tab>value"; the size the system reports for it is 0.
-  TKwHash dict(16);
-  dict.SetMask(':');
-  EXPECT_EQ(dict.LoadFromFile("/proc/self/status"), 1);
-  ASSERT_NE(dict.Get("Pid", false), nullptr);
-  EXPECT_EQ(std::string(dict.Get("Pid", false)), std::to_string(::getpid()));
-  EXPECT_NE(dict.Get("Name", false), nullptr);
 }
 
 TEST_F(KwhashFileTest, NamesAsLongAsTheSystemTakesAreSavedAndLoaded) {

@@ -215,6 +215,10 @@ class FaultyFileSystem : public kwfs::FileSystem {
     if (std::error_code ec = Enter("SetTimes", PathOf(file))) return ec;
     return Sys().SetTimes(file, lastAccess, lastWrite);
   }
+  std::error_code SetCreationTime(kwfs::FileHandle file, kwfs::FileTimeNs creation) override {
+    if (std::error_code ec = Enter("SetCreationTime", PathOf(file))) return ec;
+    return Sys().SetCreationTime(file, creation);
+  }
   std::error_code CopyRange(kwfs::FileHandle from, kwfs::FileHandle to, std::size_t count,
                             std::size_t& copied) override {
     copied = 0;

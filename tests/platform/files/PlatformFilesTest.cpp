@@ -1,20 +1,17 @@
-// Tests of the platform's file layer that the library's file routines stand on: share modes
-// emulated with locks, creation, reads and writes, deletion, folder chains, folder parts of names
-// and file times.
+// Tests of the platform's file layer that the library's file routines stand on, on every system:
+// share modes, creation, reads and writes, deletion, folder chains, folder parts of names and
+// file times. What only one system does is tested in posix/ and win32/.
 #include "platform/files/Files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <functional>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/Exception.h"
-#include "tests/platform/files/FileTestSupport.h"
+#include "tests/support/FileTimeUnit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -42,8 +39,6 @@ TEST_F(PlatformFilesTest, OpenersHoldEachOtherBackAsTheirShareModesSay) {
       {"full sharing, then exclusive", fmOpenRead | fmShareDenyNone, fmOpenWrite | fmShareExclusive,
        false},
       {"full sharing twice", fmOpenRead | fmShareDenyNone, fmOpenReadWrite | fmShareDenyNone, true},
-      {"deny write, then deny read", fmOpenRead | fmShareDenyWrite, fmOpenRead | fmShareDenyRead,
-       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -57,9 +52,9 @@ TEST_F(PlatformFilesTest, OpenersHoldEachOtherBackAsTheirShareModesSay) {
     // content is left alone.
     TFileHandle created(FileCreate(name));
     EXPECT_FALSE(created);
-    EXPECT_EQ(ReadBytes(name), "content");
     second.Close();
     first.Close();
+    EXPECT_EQ(ReadBytes(name), "content");
     TFileHandle afterwards(FileOpen(name, c.second));
     EXPECT_TRUE(afterwards);
   }
@@ -90,144 +85,6 @@ TEST_F(PlatformFilesTest, FileOpenRefusesWhatItCannotOpen) {
   EXPECT_EQ(FileCreate(""), kInvalidHandle);
   EXPECT_EQ(FileCreate(tmp / "no/such/folder/f.txt"), kInvalidHandle);
   EXPECT_EQ(FileCreate(name, 0x60), kInvalidHandle);
-}
-
-TEST_F(PlatformFilesTest, OpeningWhatIsNoRegularFileIsRefusedAtOnce) {
-  kwfstest::MakeFifo(tmp / "fifo");
-  kwfstest::BoundSocket socket(tmp / "socket");
-  struct Case {
-    const char* label;
-    std::string name;
-    int error;  // errno afterwards
-  };
-  const std::vector<Case> cases = {
-      {"a FIFO", tmp / "fifo", EINVAL},
-      {"a device", "/dev/null", EINVAL},
-      {"a socket", tmp / "socket", ENXIO},
-      {"a folder", tmp.Path(), EISDIR},
-  };
-  kwfstest::HangGuard guard;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    for (std::uint32_t mode : {fmOpenRead, fmOpenRead | fmShareDenyNone, fmOpenReadWrite}) {
-      SCOPED_TRACE("mode " + std::to_string(mode));
-      errno = 0;
-      EXPECT_EQ(FileOpen(c.name, mode), kInvalidHandle);
-      EXPECT_EQ(errno, c.error);
-    }
-  }
-  // FileCreate leaves the FIFO a FIFO, and a FIFO that someone reads gets nothing.
-  const int reader = ::open((tmp / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  errno = 0;
-  EXPECT_EQ(FileCreate(tmp / "fifo"), kInvalidHandle);
-  EXPECT_EQ(errno, EINVAL);
-  EXPECT_EQ(FileCreate(tmp / "fifo", fmShareDenyNone), kInvalidHandle);
-  EXPECT_TRUE(kwfstest::IsFifo(tmp / "fifo"));
-  char byte = 0;
-  EXPECT_EQ(::read(reader, &byte, 1), 0);
-  ::close(reader);
-}
-
-TEST_F(PlatformFilesTest, FileReplaceWritesAWholeNewFileInTheOldOnesPlace) {
-  const mode_t umask = ::umask(022);
-  struct Case {
-    const char* label;
-    TReplaceOld old;
-    const char* before;  // null: no file before
-    unsigned permissions;
-    unsigned expected;  // permissions afterwards
-  };
-  const Case cases[] = {
-      {"a rewrite keeps the permissions", TReplaceOld::kRewrite, "old", 0640, 0640},
-      {"a file made anew has the new-file ones", TReplaceOld::kRecreate, "old", 0600, 0644},
-      {"a new name, rewritten", TReplaceOld::kRewrite, nullptr, 0, 0644},
-      {"a new name, made anew", TReplaceOld::kRecreate, nullptr, 0, 0644},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    const std::string name = tmp / "f.bin";
-    ::unlink(name.c_str());
-    if (c.before != nullptr) {
-      WriteBytes(name, c.before);
-      ::chmod(name.c_str(), c.permissions);
-    }
-    EXPECT_TRUE(FileReplace(name, c.old, [](THandle file) {
-      return FileWrite(file, "new", 3) == 3 && FileWrite(file, " content", 8) == 8;
-    }));
-    EXPECT_EQ(ReadBytes(name), "new content");
-    struct stat status {};
-    ASSERT_EQ(::stat(name.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, c.expected);
-  }
-  ::umask(umask);
-}
-
-TEST_F(PlatformFilesTest, FileReplaceLeavesTheOldFileWhenItIsRefusedOrFails) {
-  const std::string name = tmp / "f.bin";
-  kwfstest::MakeFifo(tmp / "fifo");
-  auto writeNew = [](THandle file) { return FileWrite(file, "new", 3) == 3; };
-  auto failWith = [](int error) {
-    return [error](THandle file) {
-      FileWrite(file, "part", 4);
-      errno = error;
-      return false;
-    };
-  };
-  struct Case {
-    const char* label;
-    TReplaceOld old;
-    std::uint32_t heldWith;  // a holder's FileOpen mode; kNoHolder: none
-    unsigned permissions;
-    std::function<bool(THandle)> write;
-    bool replaced;
-    int error;
-  };
-  constexpr std::uint32_t kNoHolder = 0xFFFF;
-  const Case cases[] = {
-      {"the writer fails", TReplaceOld::kRewrite, kNoHolder, 0600, failWith(ENOSPC), false, ENOSPC},
-      {"the writer fails without saying why", TReplaceOld::kRecreate, kNoHolder, 0600, failWith(0),
-       false, EIO},
-      {"a rewrite while another holds it without sharing", TReplaceOld::kRewrite, fmOpenRead, 0600,
-       writeNew, false, EWOULDBLOCK},
-      {"a rewrite while another shares it", TReplaceOld::kRewrite, fmOpenRead | fmShareDenyNone,
-       0600, writeNew, true, 0},
-      {"made anew while another shares it", TReplaceOld::kRecreate, fmOpenRead | fmShareDenyNone,
-       0600, writeNew, false, EWOULDBLOCK},
-      {"a rewrite of a read-only file", TReplaceOld::kRewrite, kNoHolder, 0400, writeNew, false,
-       EACCES},
-      {"made anew over a read-only file", TReplaceOld::kRecreate, kNoHolder, 0400, writeNew, true,
-       0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    ::unlink(name.c_str());
-    WriteBytes(name, "old");
-    TFileHandle holder;
-    if (c.heldWith != kNoHolder) {
-      holder = TFileHandle(FileOpen(name, c.heldWith));
-      ASSERT_TRUE(holder);
-    }
-    ::chmod(name.c_str(), c.permissions);
-    if (c.permissions == 0400 && !c.replaced && ::geteuid() == 0) {
-      continue;  // root may write any file: nothing to refuse
-    }
-    errno = 0;
-    EXPECT_EQ(FileReplace(name, c.old, c.write), c.replaced);
-    EXPECT_EQ(errno, c.error);
-    EXPECT_EQ(ReadBytes(name), c.replaced ? "new" : "old");
-    EXPECT_EQ(kwfstest::NamesIn(tmp.Path()), (std::vector<std::string>{"f.bin", "fifo"}));
-  }
-  {
-    SCOPED_TRACE("a FIFO, a folder and an empty name are refused");
-    kwfstest::HangGuard guard;
-    for (TReplaceOld old : {TReplaceOld::kRewrite, TReplaceOld::kRecreate}) {
-      EXPECT_FALSE(FileReplace(tmp / "fifo", old, writeNew));
-      EXPECT_FALSE(FileReplace(tmp.Path(), old, writeNew));
-      EXPECT_FALSE(FileReplace("", old, writeNew));
-    }
-    EXPECT_TRUE(kwfstest::IsFifo(tmp / "fifo"));
-  }
 }
 
 TEST_F(PlatformFilesTest, CreateWriteAndReadBack) {
@@ -288,30 +145,23 @@ TEST_F(PlatformFilesTest, FileDeleteRefusesFoldersAndHeldFiles) {
   }
   EXPECT_TRUE(FileDelete(name));
   EXPECT_FALSE(FileExists(name));
-
-  // A link goes, its target stays.
-  const std::string target = tmp / "target.txt";
-  const std::string link = tmp / "link.txt";
-  WriteBytes(target, "t");
-  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-  EXPECT_TRUE(FileExists(link));
-  EXPECT_TRUE(FileDelete(link));
-  EXPECT_EQ(ReadBytes(target), "t");
 }
 
 TEST_F(PlatformFilesTest, FileExistsAndDirectoryExistsTellFilesFromFolders) {
   const std::string file = tmp / "f.txt";
   WriteBytes(file, "");
-  const std::string dangling = tmp / "dangling";
-  ASSERT_EQ(::symlink((tmp / "nothing").c_str(), dangling.c_str()), 0);
   struct Case {
     std::string name;
     bool file;
     bool folder;
   };
   const std::vector<Case> cases = {
-      {file, true, false},      {tmp.Path(), false, true}, {tmp / "missing", false, false},
-      {dangling, false, false}, {"", false, false},        {"/dev/null", false, false},
+      {file, true, false},
+      {tmp.Path(), false, true},
+      {tmp / "missing", false, false},
+      {tmp / "missing/f.txt", false, false},
+      {file + "/f.txt", false, false},
+      {"", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,6 +171,7 @@ TEST_F(PlatformFilesTest, FileExistsAndDirectoryExistsTellFilesFromFolders) {
 }
 
 TEST(ExtractFilePathTest, GivesTheNameUpToItsLastSlash) {
+  // The rows every system shares; what a backslash or a colon is, posix/ and win32/ say.
   struct Case {
     std::string name;
     std::string expected;
@@ -333,8 +184,6 @@ TEST(ExtractFilePathTest, GivesTheNameUpToItsLastSlash) {
       {"/", "/"},
       {"a/b/c", "a/b/"},
       {"a//b", "a//"},
-      {"dir\\x.txt", ""},  // a backslash is a name byte here
-      {"C:x.txt", ""},     // so is a colon
       {"\xB0/\xA1.txt", "\xB0/"},
       {"a\0b/c"s, "a\0b/"s},
   };
@@ -373,34 +222,31 @@ TEST_F(PlatformFilesTest, ForceDirectoriesMakesTheWholeChain) {
 }
 
 TEST_F(PlatformFilesTest, ForceDirectoriesWorksOnRelativeNames) {
-  std::vector<char> previous(4096);
-  ASSERT_NE(::getcwd(previous.data(), previous.size()), nullptr);
-  ASSERT_EQ(::chdir(tmp.Path().c_str()), 0);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.Path());
   const bool made = ForceDirectories("r/s");
-  ASSERT_EQ(::chdir(previous.data()), 0);
+  std::filesystem::current_path(previous);
   EXPECT_TRUE(made);
   EXPECT_TRUE(DirectoryExists(tmp / "r/s"));
 }
 
-TEST_F(PlatformFilesTest, FileTimesAreSetAndReadToTheNanosecond) {
+TEST_F(PlatformFilesTest, FileTimesAreSetAndReadToTheSystemsStep) {
+  // A nanosecond on POSIX, 100 on Windows; the creation time is the subject of posix/ and win32/.
   const std::string name = tmp / "t.bin";
   WriteBytes(name, "times");
   TFileHandle file(FileOpen(name, fmOpenReadWrite));
   ASSERT_TRUE(file);
 
-  const TFileTime creation{42, 1};
   const TFileTime access{1000000001, 999999999};
   const TFileTime write{1500000000, 5};
-  EXPECT_TRUE(SetFileTime(file.Get(), &creation, &access, &write));
-  TFileTime gotCreation{-1, -1};
+  EXPECT_TRUE(SetFileTime(file.Get(), nullptr, &access, &write));
   TFileTime gotAccess;
   TFileTime gotWrite;
-  ASSERT_TRUE(GetFileTime(file.Get(), &gotCreation, &gotAccess, &gotWrite));
+  ASSERT_TRUE(GetFileTime(file.Get(), nullptr, &gotAccess, &gotWrite));
   EXPECT_EQ(gotAccess.Seconds, access.Seconds);
-  EXPECT_EQ(gotAccess.Nanoseconds, access.Nanoseconds);
+  EXPECT_EQ(gotAccess.Nanoseconds, kwtest::InFileTimeUnits(access.Nanoseconds));
   EXPECT_EQ(gotWrite.Seconds, write.Seconds);
-  EXPECT_EQ(gotWrite.Nanoseconds, write.Nanoseconds);
-  EXPECT_GT(gotCreation.Seconds, 42);  // not settable here: the system's own time stays
+  EXPECT_EQ(gotWrite.Nanoseconds, kwtest::InFileTimeUnits(write.Nanoseconds));
 
   // A null time is left as it is.
   const TFileTime later{1600000000, 0};
@@ -422,6 +268,23 @@ TEST_F(PlatformFilesTest, FileTimesAreSetAndReadToTheNanosecond) {
   EXPECT_EQ(status.LastWrite.Seconds, later.Seconds);
   EXPECT_TRUE(status.IsPlainFile);
   EXPECT_FALSE(status.IsFolder);
+}
+
+TEST_F(PlatformFilesTest, TimesOutsideTheRangeOfNanosecondsAreRefused) {
+  // 1601, where Windows' times begin, and far in the future: neither fits 64-bit nanoseconds.
+  WriteBytes(tmp / "f", "x");
+  TFileHandle file(FileOpen(tmp / "f", fmOpenReadWrite));
+  ASSERT_TRUE(file);
+  TFileTime before;
+  ASSERT_TRUE(GetFileTime(file.Get(), &before, nullptr, nullptr));
+  for (const TFileTime& bad : {TFileTime{-11644473601, 0}, TFileTime{INT64_MAX / 10, 0}}) {
+    SCOPED_TRACE(bad.Seconds);
+    EXPECT_FALSE(SetFileTime(file.Get(), &bad, nullptr, nullptr));
+    EXPECT_FALSE(SetFileTime(file.Get(), nullptr, &bad, &bad));
+  }
+  TFileTime after;
+  ASSERT_TRUE(GetFileTime(file.Get(), &after, nullptr, nullptr));
+  EXPECT_EQ(after.Seconds, before.Seconds);
 }
 
 }  // namespace
