@@ -78,8 +78,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   // The plain arguments first: KEY, then FILE for export; FILE alone for import.
   std::size_t next = 1;
   const std::size_t plain = cmd.op == Operation::kExport ? 2 : 1;
+  // A file name may begin with '/' on POSIX: only the operation's own switches are taken for
+  // switches there.
   for (std::size_t k = 0; k < plain; ++k, ++next) {
-    if (next >= args.size() || !SwitchOf(args[next]).empty()) return ParseResult::kBadSyntax;
+    if (next >= args.size()) return ParseResult::kBadSyntax;
+    const std::string sw = SwitchOf(args[next]);
+    if (sw == "?" || Takes(cmd.op, sw) || Takes(cmd.op, sw + "=")) return ParseResult::kBadSyntax;
     if (cmd.op == Operation::kImport || k == 1) {
       cmd.file = args[next];
     } else {
