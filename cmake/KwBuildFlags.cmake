@@ -18,6 +18,8 @@ if(KW_SANITIZE)
   target_compile_options(kw_sanitize INTERFACE
     -fsanitize=${KW_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(kw_sanitize INTERFACE -fsanitize=${KW_SANITIZE})
+  # Tests that hold the process at its limits leave room for what the sanitizers' run time needs.
+  target_compile_definitions(kw_sanitize INTERFACE KW_SANITIZED=1)
 endif()
 
 # Coverage instrumentation for libFuzzer on every kw target, so the fuzzers see inside the

@@ -110,8 +110,17 @@ TEST(PosixFindFile, ThereIsNoLimitOnDepth) {
   ::close(fds[0]);
 }
 
+// The sanitizers' run time opens a pipe of its own (two descriptors) to check that memory can be
+// read when it verifies an object's dynamic type; a walk at its limit would leave it none.
+#ifdef KW_SANITIZED
+constexpr rlim_t kRunTimeDescriptors = 2;
+#else
+constexpr rlim_t kRunTimeDescriptors = 0;
+#endif
+
 // _FindFileFunc on folder in a child process that keeps only the standard descriptors and the
-// pipe it reports through, and may open only free more. What the child found, in its order.
+// pipe it reports through, and may open only free more (and what the sanitizers' run time needs).
+// What the child found, in its order.
 std::vector<std::string> FindWithFewDescriptors(const std::string& folder, rlim_t free) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {"pipe failed"};
@@ -123,7 +132,7 @@ std::vector<std::string> FindWithFewDescriptors(const std::string& folder, rlim_
     }
     struct rlimit few {};
     ::getrlimit(RLIMIT_NOFILE, &few);
-    few.rlim_cur = kReport + 1 + free;
+    few.rlim_cur = kReport + 1 + free + kRunTimeDescriptors;
     if (::setrlimit(RLIMIT_NOFILE, &few) != 0) ::_exit(2);
     TStringList list;
     _FindFileFunc(&list, folder);
