@@ -46,10 +46,14 @@ std::string Utf16LeFromUtf8(std::string_view utf8) {
   return Utf16LeBytes(kwtext::Utf8ToUtf16(utf8));
 }
 
-std::string Utf8FromUtf16Le(std::string_view bytes) {
+std::u16string Utf16FromLeBytes(std::string_view bytes) {
   std::u16string units(bytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(UnitAt(bytes, i));
-  return kwtext::Utf16ToUtf8(units);
+  return units;
+}
+
+std::string Utf8FromUtf16Le(std::string_view bytes) {
+  return kwtext::Utf16ToUtf8(Utf16FromLeBytes(bytes));
 }
 
 RegValue ValueFromRaw(std::string name, std::uint32_t type, std::string data) {

@@ -1,6 +1,8 @@
 // Registry value data as the platform stores it ("raw" data: texts UTF-16 little-endian with
 // their terminating zeros, numbers little-endian) and the store's forms of the same values
-// (RegValue): the conversions both ways, and between UTF-8 and UTF-16LE text.
+// (RegValue): the conversions both ways, between UTF-8 text and UTF-16LE bytes, and between
+// UTF-16 units and their bytes. (Text of the ANSI code page converts to UTF-16 with AnsiToUtf16
+// and back with WideCharToMultiByte, platform/text/CodePage.h.)
 //
 //   kwreg::Utf16LeFromUtf8("A\xEA\xB0\x80")          // "A\0" "\x00\xAC": 'A' and U+AC00
 //   kwreg::ValueFromRaw("Name", kRegSz, "A\0\0\0"s)   // RegValue::Text("Name", "A")
@@ -29,8 +31,10 @@ std::string Utf16LeFromUtf8(std::string_view utf8);
 // surrogate becomes U+FFFD and an odd last byte is ignored.
 std::string Utf8FromUtf16Le(std::string_view bytes);
 
-// UTF-16 units as their little-endian bytes (the form of AnsiToUtf16's result in a value).
+// UTF-16 units as their little-endian bytes (the form of AnsiToUtf16's result in a value), and
+// back (an odd last byte is ignored; the form WideCharToMultiByte takes).
 std::string Utf16LeBytes(std::u16string_view units);
+std::u16string Utf16FromLeBytes(std::string_view bytes);
 
 // The store's form of a value given as the platform stores it. A REG_SZ whose data is exactly
 // one text with its terminator (an even size, the last character zero and no other, no unpaired

@@ -2,7 +2,6 @@
 #include "tools/kwreg/CommandLine.h"
 
 #include "platform/base/Ascii.h"
-#include "platform/registry/RegistryData.h"
 #include "platform/text/CodePage.h"
 
 namespace kwregtool {
@@ -22,9 +21,7 @@ std::string SwitchOf(const std::string& arg) {
   return Lower(arg.substr(1));
 }
 
-bool IsOneCharacter(const std::string& ansi) {
-  return kwreg::Utf16LeFromUtf8(AnsiToUtf8(ansi)).size() == 2;
-}
+bool IsOneCharacter(const std::string& ansi) { return AnsiToUtf16(ansi).size() == 1; }
 
 // The switches each operation takes besides /? (those followed by an argument end in '=').
 bool Takes(Operation op, const std::string& sw) {
@@ -81,8 +78,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   // The plain arguments first: KEY, then FILE for export; FILE alone for import.
   std::size_t next = 1;
   const std::size_t plain = cmd.op == Operation::kExport ? 2 : 1;
+  // A file name may begin with '/' on POSIX: only the operation's own switches are taken for
+  // switches there.
   for (std::size_t k = 0; k < plain; ++k, ++next) {
-    if (next >= args.size() || !SwitchOf(args[next]).empty()) return ParseResult::kBadSyntax;
+    if (next >= args.size()) return ParseResult::kBadSyntax;
+    const std::string sw = SwitchOf(args[next]);
+    if (sw == "?" || Takes(cmd.op, sw) || Takes(cmd.op, sw + "=")) return ParseResult::kBadSyntax;
     if (cmd.op == Operation::kImport || k == 1) {
       cmd.file = args[next];
     } else {

@@ -68,8 +68,9 @@ std::string HelpText(Operation op) {
       return "KWREG IMPORT <file>\n"
              "\n"
              "  Applies a registry file (the registry editor's form, REGEDIT4 or version 5):\n"
-             "  its keys and values, and its deletions ([-key], \"name\"=-). Each root's changes\n"
-             "  are written in one step, all or nothing.\n"
+             "  its keys and values, and its deletions ([-key], \"name\"=-). A file with a line\n"
+             "  the registry editor would not take is refused whole, naming the line. On Linux\n"
+             "  each root's changes are written in one step, all or nothing.\n"
              "\n"
              "  <file>           the file to read\n";
     default:

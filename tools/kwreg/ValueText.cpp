@@ -36,7 +36,18 @@ std::uint64_t LittleEndian(const std::string& data) {
 }
 
 // UTF-16LE text (no terminator) in the ANSI code page.
-std::string ToAnsi(const std::string& utf16) { return Utf8ToAnsi(kwreg::Utf8FromUtf16Le(utf16)); }
+std::string ToAnsi(const std::string& utf16) {
+  const std::u16string units = kwreg::Utf16FromLeBytes(utf16);
+  if (units.empty()) return std::string();
+  const int count = static_cast<int>(units.size());
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, units.data(), count, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_ACP, 0, units.data(), count, out.data(), size, nullptr, nullptr);
+  }
+  return out;
+}
 
 std::string FirstText(const std::string& utf16) {
   for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
@@ -85,28 +96,24 @@ bool ParseNumber(const std::string& text, std::uint64_t max, std::uint64_t& n) {
 
 DataError ParseMulti(const std::string& text, const std::optional<std::string>& separator,
                      std::string& raw) {
-  const std::string units = kwreg::Utf16LeFromUtf8(AnsiToUtf8(text));
-  const std::string sep = separator ? kwreg::Utf16LeFromUtf8(AnsiToUtf8(*separator)) : "";
-  std::vector<std::string> out;  // one UTF-16 unit each, "" for a zero
-  for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
-    const std::string unit = units.substr(i, 2);
-    if (separator ? unit == sep
-                  : (unit == std::string("\\\0", 2) && i + 3 < units.size() &&
-                     units.compare(i + 2, 2, std::string("0\0", 2)) == 0)) {
-      if (!separator) i += 2;
+  const std::u16string units = AnsiToUtf16(text);
+  const std::u16string sep = separator ? AnsiToUtf16(*separator) : u"\\0";
+  std::u16string out;  // the texts, each ended by a zero
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (units.compare(i, sep.size(), sep) == 0) {
+      i += sep.size() - 1;
       // Two separators in a row, or one at the start followed by more, leave an empty text
       // before others.
-      if (!out.empty() && out.back().empty()) return DataError::kBadString;
-      out.emplace_back();
+      if (!out.empty() && out.back() == u'\0') return DataError::kBadString;
+      out += u'\0';
     } else {
-      if (out.size() == 1 && out.back().empty()) return DataError::kBadString;
-      out.push_back(unit);
+      if (out.size() == 1 && out.back() == u'\0') return DataError::kBadString;
+      out += units[i];
     }
   }
-  raw.clear();
-  for (const std::string& unit : out) raw += unit.empty() ? std::string(2, '\0') : unit;
-  raw += std::string(2, '\0');
-  if (!out.empty() && !out.back().empty()) raw += std::string(2, '\0');
+  if (!out.empty() && out.back() != u'\0') out += u'\0';  // the last text's end
+  out += u'\0';                                           // the list's end
+  raw = kwreg::Utf16LeBytes(out);
   return DataError::kOk;
 }
 
@@ -187,7 +194,7 @@ DataError ParseData(std::uint32_t type, const std::optional<std::string>& text,
     }
     case REG_MULTI_SZ: return ParseMulti(given, separator, raw);
     default:  // REG_SZ, REG_EXPAND_SZ, REG_NONE: the text and its terminator
-      raw = kwreg::Utf16LeFromUtf8(AnsiToUtf8(given)) + std::string(2, '\0');
+      raw = kwreg::Utf16LeBytes(AnsiToUtf16(given)) + std::string(2, '\0');
       return DataError::kOk;
   }
 }

@@ -233,30 +233,24 @@ TEST(RegistryDeleteKeyChange, KeepsTheRestOfTheHiveAsItWas) {
   EXPECT_EQ(hive.KeyCount(), 5u);
 }
 
-TEST(RegistryData, TextsBetweenUtf8AndUtf16) {
+TEST(RegistryData, UnitsAndTheirLittleEndianBytes) {
   struct Row {
-    std::string utf8;
-    std::string utf16;
-    std::string back;  // Utf8FromUtf16Le(utf16)
+    std::u16string units;
+    std::string bytes;
   };
   const std::vector<Row> rows = {
-      {"", "", ""},
-      {"Ab", "A\0b\0"s, "Ab"},
-      {"a\0b"s, "a\0\0\0b\0"s, "a\0b"s},                              // zero characters kept
-      {"\xEA\xB0\x80", "\x00\xAC"s, "\xEA\xB0\x80"},                  // U+AC00
-      {"\xF0\x9F\x98\x80", "\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80"},  // U+1F600: a surrogate pair
-      {"\xFF", "\xFD\xFF", "\xEF\xBF\xBD"},                           // not UTF-8: U+FFFD
-      {"\xC0\x80", "\xFD\xFF\xFD\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},   // overlong form
-      {"\xED\xA0\x80", "\xFD\xFF\xFD\xFF\xFD\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xE2\x82", "\xFD\xFF\xFD\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // cut short
+      {u"", ""},
+      {u"Ab", "A\0b\0"s},
+      {u"a\0b"s, "a\0\0\0b\0"s},               // zero characters kept
+      {u"\uAC00\uFFFD", "\x00\xAC\xFD\xFF"s},  // the high byte second
+      {u"\xD83D\xDE00", "\x3D\xD8\x00\xDE"s},  // a surrogate pair, unit by unit
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.utf8);
-    EXPECT_EQ(kwreg::Utf16LeFromUtf8(row.utf8), row.utf16);
-    EXPECT_EQ(kwreg::Utf8FromUtf16Le(row.utf16), row.back);
+    SCOPED_TRACE(row.bytes);
+    EXPECT_EQ(kwreg::Utf16LeBytes(row.units), row.bytes);
+    EXPECT_EQ(kwreg::Utf16FromLeBytes(row.bytes), row.units);
   }
-  EXPECT_EQ(kwreg::Utf8FromUtf16Le("\x00\xD8"s), "\xEF\xBF\xBD");  // a lone surrogate
-  EXPECT_EQ(kwreg::Utf8FromUtf16Le("A\0B"s), "A");                 // an odd last byte
+  EXPECT_EQ(kwreg::Utf16FromLeBytes("A\0B"s), u"A");  // an odd last byte
 }
 
 TEST(RegistryData, ValuesFromRawDataAndBack) {

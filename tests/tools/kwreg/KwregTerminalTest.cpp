@@ -1,6 +1,6 @@
-// Tests of kwreg's questions on a terminal (a pseudo-terminal): add over a value that exists and
-// delete ask, a no leaves everything as it was, a yes goes ahead, an answer that is neither is
-// asked again, and the end of the input is a no.
+// Tests of kwreg's questions on a terminal (a pseudo-terminal): add over a value that exists,
+// delete, and export over a file that exists ask; a no leaves everything as it was, a yes goes
+// ahead, an answer that is neither is asked again, and the end of the input is a no.
 #include <string>
 #include <vector>
 
@@ -72,6 +72,21 @@ TEST_F(KwregTerminal, DeleteAsks) {
             "Permanently delete the registry key HKEY_CURRENT_USER\\Software\\Kw (Yes/No)? "
             "y\r\nThe operation completed successfully.\r\n");
   EXPECT_EQ(session_.Run({"query", kKey + "\\Sub"}).status, 1);  // gone with its key
+}
+
+TEST_F(KwregTerminal, ExportOverAFileAsks) {
+  const std::string file = session_.Folder() / "kw.reg";
+  WriteBytes(file, "old");
+  const std::string question = "File " + file + " already exists. Overwrite (Yes/No)? ";
+  KwregRun no = session_.RunOnTerminal({"export", kKey, file}, {"n\n"});
+  EXPECT_EQ(no.status, 0);
+  EXPECT_EQ(no.out, question + "n\r\nThe registry operation was cancelled.\r\n");
+  EXPECT_EQ(ReadBytes(file), "old");
+
+  KwregRun yes = session_.RunOnTerminal({"export", kKey, file}, {"y\n"});
+  EXPECT_EQ(yes.status, 0);
+  EXPECT_EQ(yes.out, question + "y\r\nThe operation completed successfully.\r\n");
+  EXPECT_EQ(ReadBytes(file).substr(0, 3), "\xFF\xFEW");  // the export form
 }
 
 }  // namespace
