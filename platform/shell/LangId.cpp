@@ -1,8 +1,9 @@
 // The table from POSIX locale names to the platform's language identifiers (common code).
 #include "platform/shell/LangId.h"
 
-#include <cctype>
 #include <cstring>
+
+#include "platform/base/Ascii.h"
 
 namespace {
 
@@ -52,13 +53,13 @@ LANGID LangIdFromLocaleName(const std::string& locale) {
   std::string territory;
   std::size_t i = 0;
   while (i < locale.size() && locale[i] != '_' && locale[i] != '.' && locale[i] != '@') {
-    language += static_cast<char>(std::tolower(static_cast<unsigned char>(locale[i])));
+    language += kwbase::ToLowerAscii(locale[i]);
     ++i;
   }
   if (i < locale.size() && locale[i] == '_') {
     ++i;
     while (i < locale.size() && locale[i] != '.' && locale[i] != '@') {
-      territory += static_cast<char>(std::toupper(static_cast<unsigned char>(locale[i])));
+      territory += kwbase::ToUpperAscii(locale[i]);
       ++i;
     }
   }

@@ -2,9 +2,9 @@
 // written by each system's half (ShellLinkOs.h).
 #include "platform/shell/ShellLink.h"
 
-#include <cctype>
 #include <string>
 
+#include "platform/base/Ascii.h"
 #include "platform/shell/ShellLinkOs.h"
 
 namespace kwshell {
@@ -12,7 +12,7 @@ namespace kwshell {
 namespace {
 
 std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : text) c = kwbase::ToUpperAscii(c);
   return text;
 }
 
@@ -44,10 +44,8 @@ bool ParseHotKey(const std::string& text, std::uint16_t& hotKey) {
     if (part.size() == 1 &&
         ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'))) {
       key = static_cast<unsigned char>(part[0]);  // the virtual-key codes of letters and digits
-    } else if (part.size() >= 2 && part.size() <= 3 && part[0] == 'F' &&
-               std::isdigit(static_cast<unsigned char>(part[1])) &&
-               (part.size() == 2 || std::isdigit(static_cast<unsigned char>(part[2]))) &&
-               part[1] != '0') {
+    } else if (part.size() >= 2 && part.size() <= 3 && part[0] == 'F' && kwbase::IsDigit(part[1]) &&
+               (part.size() == 2 || kwbase::IsDigit(part[2])) && part[1] != '0') {
       int number = std::stoi(part.substr(1));
       if (number < 1 || number > 24) return false;
       key = 0x70u + static_cast<unsigned>(number - 1);  // VK_F1 ...

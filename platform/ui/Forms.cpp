@@ -3,10 +3,11 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "platform/base/Diagnostics.h"
+#include "platform/base/Environment.h"
 #include "platform/base/HostWindow.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/HostWindowService.h"
@@ -18,8 +19,8 @@ TApplication gApplication;
 TScreen gScreen;
 
 bool ExitAfterFirstPaintAsked() {
-  const char* v = std::getenv("KW_EXIT_AFTER_FIRST_PAINT");
-  return v != nullptr && v[0] != '\0' && !(v[0] == '0' && v[1] == '\0');
+  const std::optional<std::string> v = kwbase::GetEnv("KW_EXIT_AFTER_FIRST_PAINT");
+  return v && !v->empty() && *v != "0";
 }
 
 }  // namespace

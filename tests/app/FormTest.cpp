@@ -29,7 +29,9 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/ui/qt/QtInspect.h"
 #include "tests/platform/files/FaultyFileSystem.h"
+#include "tests/support/Environment.h"
 #include "tests/support/ScopedApplication.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -63,10 +65,6 @@ struct TestServices : FormServices {
 class FormTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quorvel-form-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ::setenv("KWREG_HOME", dir_.c_str(), 1);
     savedApp_ = Application;
     Application = &app_;
     app_.SetTitle("Quorvel");
@@ -80,8 +78,6 @@ class FormTest : public testing::Test {
     Application = savedApp_;
     EncodedProviderTable = savedTable_;
     frmMain = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   TfrmMain* Create() {
@@ -104,7 +100,9 @@ class FormTest : public testing::Test {
   TestServices services_;
   kwbase::ScopedOverride<FormServices> useServices_{services_};
   std::string savedTable_;
-  std::string dir_;
+  TempFolder folder_;  // the store folder while the test runs
+  std::string dir_ = folder_.Path();
+  kwtest::ScopedEnv home_{"KWREG_HOME", dir_};
   std::vector<std::string> errors_;
 };
 

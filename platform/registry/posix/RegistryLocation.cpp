@@ -3,10 +3,11 @@
 // belongs here.
 #include <unistd.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/base/Environment.h"
 #include "platform/base/UserFolders.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -26,8 +27,10 @@ std::string Join(std::string folder, const char* name) {
 }  // namespace
 
 std::string StoreFolder(RegRoot root) {
-  const char* own = std::getenv("KWREG_HOME");
-  if (own != nullptr && *own == '/') return WithoutTrailingSlashes(own);  // a relative one: unset
+  const std::optional<std::string> own = kwbase::GetEnv("KWREG_HOME");
+  if (own && !own->empty() && (*own)[0] == '/') {
+    return WithoutTrailingSlashes(*own);  // a relative one counts as unset
+  }
   if (root == RegRoot::kLocalMachine) return "/var/lib/kwreg";
   const std::string data = kwbase::DataHome(kwbase::HomeFolder());
   if (data.empty()) return std::string();

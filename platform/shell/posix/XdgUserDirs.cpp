@@ -3,11 +3,13 @@
 #include "platform/shell/posix/XdgUserDirs.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/Ascii.h"
+#include "platform/base/Environment.h"
 #include "platform/shell/SpecialFolder.h"
 
 namespace kwshell {
@@ -30,9 +32,9 @@ std::string Within(const std::string& folder, const std::string& rest) {
 
 // The value of an environment variable when it is an absolute path, else "".
 std::string AbsoluteEnv(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr || value[0] != '/') return std::string();
-  return WithoutTrailingSlashes(value);
+  const std::optional<std::string> value = kwbase::GetEnv(name);
+  if (!value || value->empty() || (*value)[0] != '/') return std::string();
+  return WithoutTrailingSlashes(*value);
 }
 
 struct FileCloser {
@@ -53,8 +55,6 @@ std::string ReadSmallFile(const std::string& name) {
   return content;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 // The value of one line after its "=", as written (quotes and backslashes still in), and
 // whether it was complete.
 bool RawValue(const std::string& line, std::size_t start, std::string& raw) {
@@ -73,7 +73,7 @@ bool RawValue(const std::string& line, std::size_t start, std::string& raw) {
     return false;  // no closing quote
   }
   std::size_t end = start;
-  while (end < line.size() && !IsBlank(line[end])) ++end;
+  while (end < line.size() && !kwbase::IsSpaceTabOrCr(line[end])) ++end;
   raw = line.substr(start, end - start);
   return true;
 }
@@ -107,7 +107,7 @@ UserDirs ParseUserDirs(const std::string& text, const std::string& home) {
     lineStart = lineEnd + 1;
 
     std::size_t p = 0;
-    while (p < line.size() && IsBlank(line[p])) ++p;
+    while (p < line.size() && kwbase::IsSpaceTabOrCr(line[p])) ++p;
     if (p == line.size() || line[p] == '#') continue;
     std::size_t equals = line.find('=', p);
     if (equals == std::string::npos) continue;

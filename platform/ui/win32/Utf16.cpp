@@ -1,27 +1,22 @@
-// UTF-8 <-> UTF-16 over the system's converters.
+// UTF-8 <-> UTF-16 for the wide Win32 calls, over the tree's one converter (platform/text/Utf.h);
+// on Windows wchar_t is a UTF-16 code unit.
 #include "platform/ui/win32/Utf16.h"
 
-#include <windows.h>
+#include "platform/text/Utf.h"
 
 namespace kwui::win32 {
 
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the wide Win32 calls take UTF-16 units");
+
 std::wstring Widen(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int size = static_cast<int>(utf8.size());
-  int needed = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  if (needed <= 0) return std::wstring();
-  std::wstring out(static_cast<std::size_t>(needed), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), needed);
-  return out;
+  const std::u16string utf16 = kwtext::Utf8ToUtf16(utf8);
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
 std::string Narrow(const wchar_t* utf16, int length) {
   if (utf16 == nullptr || length <= 0) return std::string();
-  int needed = WideCharToMultiByte(CP_UTF8, 0, utf16, length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return std::string();
-  std::string out(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, utf16, length, out.data(), needed, nullptr, nullptr);
-  return out;
+  const std::u16string units(utf16, utf16 + length);
+  return kwtext::Utf16ToUtf8(units);
 }
 
 std::string Narrow(const std::wstring& utf16) {

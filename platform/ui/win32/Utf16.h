@@ -3,7 +3,7 @@
 //
 //   SetWindowTextW(window, Widen("Quorvel 0.9.1").c_str());
 //
-// Both directions go through MultiByteToWideChar and WideCharToMultiByte with CP_UTF8. Bytes that
+// Both directions go through the tree's one converter (platform/text/Utf.h). Bytes that
 // are no valid UTF-8 become U+FFFD; an unpaired surrogate becomes U+FFFD in UTF-8. Embedded zero
 // characters are kept. Empty gives empty. Thread-safe (no state).
 #pragma once

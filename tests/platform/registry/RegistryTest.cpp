@@ -392,9 +392,9 @@ TEST(RegistryLocationTest, StoreFolder) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.user);
-    kwregtest::ScopedEnv a("KWREG_HOME", row.kwregHome);
-    kwregtest::ScopedEnv b("XDG_DATA_HOME", row.xdgDataHome);
-    kwregtest::ScopedEnv c("HOME", row.home);
+    kwtest::ScopedEnv a("KWREG_HOME", row.kwregHome);
+    kwtest::ScopedEnv b("XDG_DATA_HOME", row.xdgDataHome);
+    kwtest::ScopedEnv c("HOME", row.home);
     EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kCurrentUser), row.user);
     EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kLocalMachine), row.machine);
     EXPECT_EQ(kwreg::StorePaths(kwreg::RegRoot::kCurrentUser).file,
@@ -402,16 +402,16 @@ TEST(RegistryLocationTest, StoreFolder) {
   }
   // A relative HOME is taken as unset too: the user database gives the home folder, never the
   // current folder.
-  kwregtest::ScopedEnv a("KWREG_HOME", std::nullopt);
-  kwregtest::ScopedEnv b("XDG_DATA_HOME", std::nullopt);
+  kwtest::ScopedEnv a("KWREG_HOME", std::nullopt);
+  kwtest::ScopedEnv b("XDG_DATA_HOME", std::nullopt);
   std::string unset;
   {
-    kwregtest::ScopedEnv c("HOME", std::nullopt);
+    kwtest::ScopedEnv c("HOME", std::nullopt);
     unset = kwreg::StoreFolder(kwreg::RegRoot::kCurrentUser);
   }
   for (const char* relative : {"relhome", "./relhome", "relhome/"}) {
     SCOPED_TRACE(relative);
-    kwregtest::ScopedEnv c("HOME", relative);
+    kwtest::ScopedEnv c("HOME", relative);
     EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kCurrentUser), unset);
     EXPECT_EQ(kwreg::StoreFolder(kwreg::RegRoot::kCurrentUser).find("relhome"), std::string::npos);
   }

@@ -14,23 +14,6 @@
 
 namespace kwregtest {
 
-ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-  if (const char* old = std::getenv(name)) old_ = old;
-  if (value) {
-    ::setenv(name, value->c_str(), 1);
-  } else {
-    ::unsetenv(name);
-  }
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (old_) {
-    ::setenv(name_.c_str(), old_->c_str(), 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
-}
-
 TempStore::TempStore() {
   std::string base = std::filesystem::temp_directory_path().string() + "/kwreg-test-XXXXXX";
   std::vector<char> pattern(base.begin(), base.end());

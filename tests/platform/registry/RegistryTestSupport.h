@@ -12,21 +12,9 @@
 
 #include "platform/base/Diagnostics.h"
 #include "platform/registry/RegistryHive.h"
+#include "tests/support/Environment.h"
 
 namespace kwregtest {
-
-// Sets (or, with nullopt, removes) an environment variable for the life of a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 // A fresh folder under the temporary folder, made the store folder (KWREG_HOME) while it lives,
 // removed with everything in it afterwards.
@@ -45,7 +33,7 @@ class TempStore {
 
  private:
   std::string folder_;
-  std::optional<ScopedEnv> env_;
+  std::optional<kwtest::ScopedEnv> env_;
 };
 
 // Collects the diagnostic lines for the life of a scope.
