@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/TempFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -169,9 +171,8 @@ TEST(EndToEnd, ButtonsClickedInARealWindowWriteTheStore) {
   std::optional<std::string> xdotool = FindInPath("xdotool");
   if (!xvfb || !xdotool) GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
 
-  char pattern[] = "/tmp/quorvel-e2e-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string home = pattern;
+  const TempFolder folder;
+  const std::string home = folder.Path();
 
   // Xvfb picks a free display and writes its number to the descriptor handed to it.
   int fds[2];
@@ -259,8 +260,6 @@ TEST(EndToEnd, ButtonsClickedInARealWindowWriteTheStore) {
   }
   EXPECT_NE(text.find("\"URL\"=\"https://www.bing.com/search?q={searchTerms}&form=IESR02\""),
             std::string::npos);
-  std::error_code ec;
-  fs::remove_all(home, ec);
 }
 
 }  // namespace

@@ -14,27 +14,12 @@
 
 namespace kwregtest {
 
-TempStore::TempStore() {
-  std::string base = std::filesystem::temp_directory_path().string() + "/kwreg-test-XXXXXX";
-  std::vector<char> pattern(base.begin(), base.end());
-  pattern.push_back('\0');
-  char* made = ::mkdtemp(pattern.data());
-  if (made == nullptr) {
-    ADD_FAILURE() << "mkdtemp failed for " << base;
-    std::abort();
-  }
-  folder_ = made;
-  env_.emplace("KWREG_HOME", folder_);
-}
+TempStore::TempStore() { env_.emplace("KWREG_HOME", folder_.Path()); }
 
-TempStore::~TempStore() {
-  env_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
-}
+TempStore::~TempStore() { env_.reset(); }
 
 std::string TempStore::UseMissingSubfolder(const std::string& name) {
-  std::string sub = folder_ + "/" + name;
+  std::string sub = folder_ / name;
   env_.reset();
   env_.emplace("KWREG_HOME", sub);
   return sub;

@@ -13,6 +13,7 @@
 #include "platform/base/Diagnostics.h"
 #include "platform/registry/RegistryHive.h"
 #include "tests/support/Environment.h"
+#include "tests/support/TempFolder.h"
 
 namespace kwregtest {
 
@@ -25,14 +26,14 @@ class TempStore {
   TempStore(const TempStore&) = delete;
   TempStore& operator=(const TempStore&) = delete;
 
-  const std::string& Folder() const { return folder_; }
-  std::string UserFile() const { return folder_ + "/HKEY_CURRENT_USER.reg"; }
-  std::string MachineFile() const { return folder_ + "/HKEY_LOCAL_MACHINE.reg"; }
+  const std::string& Folder() const { return folder_.Path(); }
+  std::string UserFile() const { return folder_ / "HKEY_CURRENT_USER.reg"; }
+  std::string MachineFile() const { return folder_ / "HKEY_LOCAL_MACHINE.reg"; }
   // Points KWREG_HOME at a folder inside this one that does not exist yet.
   std::string UseMissingSubfolder(const std::string& name);
 
  private:
-  std::string folder_;
+  TempFolder folder_;
   std::optional<kwtest::ScopedEnv> env_;
 };
 
