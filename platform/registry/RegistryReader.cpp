@@ -361,10 +361,23 @@ void NormalisedPath(std::string_view path, std::string& out) {
 }
 
 // True when a quoted text of the store's own form begins at s[i] (its opening quote): escapes
-// only \\ \" \n \r. i is left after the closing quote.
+// only \\ \" \n \r. i is left after the closing quote. Eight bytes at a time while they hold
+// neither a quote nor a backslash.
 bool ScanWrittenQuoted(std::string_view s, std::size_t& i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   ++i;
   while (i < s.size()) {
+    if (s.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      const std::uint64_t quote = word ^ (kOnes * '"');
+      const std::uint64_t slash = word ^ (kOnes * '\\');
+      if (((((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) & kHigh) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const char c = s[i];
     if (c == '"') {
       ++i;
@@ -380,6 +393,26 @@ bool ScanWrittenQuoted(std::string_view s, std::size_t& i) {
     ++i;
   }
   return false;
+}
+
+// FoldName(a) compared with FoldName(b) (below 0, 0, above 0), without folding while both are
+// ASCII.
+int CompareFolded(std::string_view a, std::string_view b, std::string& foldedA,
+                  std::string& foldedB) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80) {
+      FoldNameInto(a, foldedA);
+      FoldNameInto(b, foldedB);
+      return foldedA.compare(foldedB);
+    }
+    const auto lx = static_cast<unsigned char>(kwbase::ToLowerAscii(static_cast<char>(x)));
+    const auto ly = static_cast<unsigned char>(kwbase::ToLowerAscii(static_cast<char>(y)));
+    if (lx != ly) return lx < ly ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
 // Whether a value line is a text or dword value exactly as Serialize writes it (kYes), another
@@ -795,8 +828,19 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
   std::string foldedB;
   std::string canonical;
   ValueLine value;
-  Lines lines(text.substr(headerEnd));
+  // Lines end at LF only: the text holds no CR.
+  std::size_t pos = headerEnd;
   std::string_view line;
+  auto next = [&] {
+    if (pos >= text.size()) return false;
+    const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    const std::size_t end =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data())
+                      : text.size();
+    line = text.substr(pos, end - pos);
+    pos = end + 1;
+    return true;
+  };
   auto offsetOf = [&](std::string_view l) {
     return static_cast<std::uint32_t>(l.data() - text.data());
   };
@@ -804,7 +848,7 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
     const std::size_t end = l.data() - text.data() + l.size();
     return end < text.size() && text[end] == '\n';
   };
-  while (lines.Next(line)) {
+  while (next()) {
     // The key line.
     if (line.size() < rootName.size() + 2 || line.front() != '[' || line.back() != ']' ||
         !endsInLf(line) || line.substr(1, rootName.size()) != rootName) {
@@ -844,9 +888,10 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
       // After its previous sibling, in folded order.
       if (depth <= stepEnds.size()) {
         const std::size_t from = depth == 1 ? 0 : stepEnds[depth - 2] + 1;
-        FoldNameInto(previousPath.substr(from, stepEnds[depth - 1] - from), foldedA);
-        FoldNameInto(step, foldedB);
-        if (!(foldedA < foldedB)) return false;
+        if (CompareFolded(previousPath.substr(from, stepEnds[depth - 1] - from), step, foldedA,
+                          foldedB) >= 0) {
+          return false;
+        }
       }
       while (open.size() > depth) {
         entries[open.back()].subtreeEnd = static_cast<std::uint32_t>(entries.size());
@@ -863,7 +908,7 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
     // The values, then one blank line.
     names.clear();
     bool ended = false;
-    while (lines.Next(line)) {
+    while (next()) {
       if (line.empty()) {
         if (!endsInLf(line)) return false;
         ended = true;
@@ -874,7 +919,8 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
       if (judged == Written::kNo) return false;
       if (judged == Written::kHex) {
         const std::size_t begin = offsetOf(line);
-        ReadValueLine(line, line, lines, false, value);
+        Lines rest(text.substr(pos));
+        ReadValueLine(line, line, rest, false, value);
         if (value.kind != ValueLine::Kind::kValue || value.value.form != RegForm::kHex) {
           return false;
         }
@@ -885,15 +931,15 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
             text.compare(begin, canonical.size(), canonical) != 0) {
           return false;
         }
+        pos = begin + canonical.size();
       } else if (!endsInLf(line)) {
         return false;
       }
       // A value given twice merges: not the store's form.
       for (std::string_view seen : names) {
-        if (seen.size() != name.size()) continue;
-        FoldNameInto(seen, foldedA);
-        FoldNameInto(name, foldedB);
-        if (foldedA == foldedB) return false;
+        if (seen.size() == name.size() && CompareFolded(seen, name, foldedA, foldedB) == 0) {
+          return false;
+        }
       }
       names.push_back(name);
     }

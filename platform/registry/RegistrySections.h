@@ -19,13 +19,13 @@ namespace kwreg {
 // depth-first order), with the text they are in.
 struct RegHive::Sections {
   struct Entry {
-    std::uint32_t begin = 0;        // the key line's '['
-    std::uint32_t values = 0;       // the first value line
-    std::uint32_t end = 0;          // after the blank line that ends the section
-    std::uint32_t name = 0;         // the key's own name on its key line
+    std::uint32_t begin = 0;   // the key line's '['
+    std::uint32_t values = 0;  // the first value line
+    std::uint32_t end = 0;     // after the blank line that ends the section
+    std::uint32_t name = 0;    // the key's own name on its key line
     std::uint32_t nameSize = 0;
-    std::uint32_t subtreeEnd = 0;   // the first section after every key below this one
-    std::uint32_t children = 0;     // direct subkeys
+    std::uint32_t subtreeEnd = 0;  // the first section after every key below this one
+    std::uint32_t children = 0;    // direct subkeys
   };
   std::shared_ptr<const std::string> text;
   std::vector<Entry> entries;
