@@ -35,7 +35,8 @@
 // Errors: Parse reports a file it cannot read at all with the line and leaves the output hive
 // unspecified; nothing here raises except std::bad_alloc.
 // Thread safety: a hive is thread-compatible. Its const members may be called from several
-// threads at once while no thread changes it (Serialize too changes it: it keeps texts).
+// threads at once while no thread changes it (Serialize too changes it: it keeps texts); the
+// keys they read from the text on the way (a file in the store's own form) are read under a lock.
 #pragma once
 
 #include <cstddef>
