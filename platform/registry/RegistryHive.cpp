@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/registry/RegistrySections.h"
 #include "platform/registry/RegistryTextForm.h"
 
 namespace kwreg {
@@ -102,7 +103,13 @@ const RegValue* RegKey::Find(std::string_view name) const {
 }
 
 std::string FoldName(std::string_view name) {
-  std::string out(name);
+  std::string out;
+  FoldNameInto(name, out);
+  return out;
+}
+
+void FoldNameInto(std::string_view name, std::string& out) {
+  out.assign(name);
   const std::size_t n = out.size();
   for (std::size_t i = 0; i < n; ++i) {
     auto c = static_cast<unsigned char>(out[i]);
@@ -137,7 +144,6 @@ std::string FoldName(std::string_view name) {
     }
     ++i;
   }
-  return out;
 }
 
 const char* KeyPathFault(std::string_view path) {
@@ -164,7 +170,41 @@ bool IsValidKeyPath(std::string_view path) { return KeyPathFault(path) == nullpt
 
 RegHive::RegHive() { keys_.emplace_back(); }
 
+RegHive::RegHive(const RegHive& other) { *this = other; }
+
+RegHive& RegHive::operator=(const RegHive& other) {
+  if (this == &other) return *this;
+  std::unique_lock<std::mutex> guard = other.Lock();
+  keys_ = other.keys_;
+  removed_ = other.removed_;
+  preamble_ = other.preamble_;
+  order_ = other.order_;
+  orderValid_ = other.orderValid_;
+  source_ = other.source_;
+  sourceRoot_ = other.sourceRoot_;
+  sections_ = other.sections_;
+  unread_ = other.unread_;
+  return *this;
+}
+
+RegHive::RegHive(RegHive&&) noexcept = default;
+RegHive& RegHive::operator=(RegHive&&) noexcept = default;
+RegHive::~RegHive() = default;
+
+std::size_t RegHive::KeyCount() const {
+  std::unique_lock<std::mutex> guard = Lock();
+  return keys_.size() - removed_ + unread_;
+}
+
 const RegKey* RegHive::Child(const RegKey& parent, std::string_view name) const {
+  std::unique_lock<std::mutex> guard = Lock();
+  if (!parent.expanded_) {
+    const std::size_t place =
+        &parent == &keys_.front()
+            ? 0
+            : keys_[parent.parent_].children_.find(FoldName(parent.name_))->second;
+    Expand(place);
+  }
   auto it = parent.children_.find(FoldName(name));
   return it == parent.children_.end() ? nullptr : &keys_[it->second];
 }
@@ -174,6 +214,7 @@ std::size_t RegHive::Find(std::string_view path) const {
   std::string_view step;
   Steps steps(path);
   while (steps.Next(step)) {
+    Expand(place);
     const RegKey& key = keys_[place];
     auto it = key.children_.find(FoldName(step));
     if (it == key.children_.end()) return std::string::npos;
@@ -183,11 +224,13 @@ std::size_t RegHive::Find(std::string_view path) const {
 }
 
 const RegKey* RegHive::FindKey(std::string_view path) const {
+  std::unique_lock<std::mutex> guard = Lock();
   const std::size_t place = Find(path);
   return place == std::string::npos ? nullptr : &keys_[place];
 }
 
 std::string RegHive::PathOf(const RegKey& key) const {
+  std::unique_lock<std::mutex> guard = Lock();
   std::vector<const RegKey*> chain;
   for (const RegKey* k = &key; k != &keys_.front(); k = &keys_[k->parent_]) chain.push_back(k);
   std::string path;
@@ -202,6 +245,7 @@ std::size_t RegHive::EnsureBelow(std::size_t place, std::string_view path) {
   std::string_view step;
   Steps steps(path);
   while (steps.Next(step)) {
+    Expand(place);
     std::string folded = FoldName(step);
     auto it = keys_[place].children_.find(folded);
     if (it != keys_[place].children_.end()) {
@@ -269,6 +313,10 @@ void RegHive::RemoveSubtree(std::size_t top) {
     pending.pop_back();
     RegKey& key = keys_[place];
     for (const auto& entry : key.children_) pending.push_back(entry.second);
+    if (!key.expanded_) {  // the keys below it were never read from the text
+      const Sections::Entry& entry = sections_->entries[key.section_];
+      unread_ -= entry.subtreeEnd - key.section_ - 1;
+    }
     for (RegKeptLine& line : key.kept_) {
       parent.kept_.push_back(RegKeptLine{std::move(line.text), parent.values_.size()});
     }
@@ -286,6 +334,7 @@ bool RegHive::DeleteKey(std::string_view path) {
   if (place == std::string::npos) return false;
   RegKey& key = keys_[place];
   if (place == 0) {
+    Expand(0);
     // The root stays: its values and subkeys go, and what the subkeys kept comes up to it.
     std::map<std::string, std::size_t> children = std::move(key.children_);
     key.children_.clear();
@@ -331,6 +380,8 @@ const std::vector<std::pair<std::size_t, std::size_t>>& RegHive::Order() {
 }
 
 std::vector<const RegKey*> RegHive::Keys() const {
+  std::unique_lock<std::mutex> guard = Lock();
+  ExpandAll();
   std::vector<const RegKey*> out;
   out.reserve(keys_.size());
   if (orderValid_) {
@@ -342,10 +393,22 @@ std::vector<const RegKey*> RegHive::Keys() const {
 }
 
 std::string RegHive::Serialize(std::string_view rootName) {
-  // A key whose section of the parsed file stands for it is copied from there; every other key
-  // has its text made (and kept until it changes). First the size: every key line holds its whole
-  // path, so the path lengths are summed as the walk goes down.
+  // A key whose section of the parsed file stands for it is copied from there, and so are the
+  // keys still only in that text, below a key not yet walked through (one piece: they follow
+  // each other there); every other key has its text made (and kept until it changes). First the
+  // size: every key line holds its whole path, so the path lengths are summed as the walk goes
+  // down.
+  if (sections_ != nullptr && rootName != sourceRoot_) ExpandAll();
   const bool fromSource = source_ != nullptr && rootName == sourceRoot_;
+  // The text of the keys below the key at place that are still only in the source: [begin, end),
+  // or begin == end.
+  auto unreadBelow = [&](const RegKey& key) -> std::pair<std::size_t, std::size_t> {
+    if (key.expanded_) return {0, 0};
+    const std::vector<Sections::Entry>& entries = sections_->entries;
+    const Sections::Entry& own = entries[key.section_];
+    if (own.subtreeEnd == key.section_ + 1) return {0, 0};
+    return {entries[key.section_ + 1].begin, entries[own.subtreeEnd - 1].end};
+  };
   const std::vector<std::pair<std::size_t, std::size_t>>& order = Order();
   std::size_t size = textform::kHeader.size() + 2;
   for (const std::string& line : preamble_) size += line.size() + 2;
@@ -355,6 +418,9 @@ std::string RegHive::Serialize(std::string_view rootName) {
     RegKey& key = keys_[place];
     pathLength.resize(depth + 1);
     pathLength[depth] = depth == 0 ? 0 : pathLength[depth - 1] + 1 + key.name_.size();
+    const auto [below, belowEnd] = unreadBelow(key);
+    size += belowEnd - below;
+    if (belowEnd != below) anyFromSource = true;
     if (fromSource && key.sourceBegin_ != std::string::npos) {
       size += key.sourceEnd_ - key.sourceBegin_;
       anyFromSource = true;
@@ -377,12 +443,19 @@ std::string RegHive::Serialize(std::string_view rootName) {
   }
   if (!preamble_.empty()) out += '\n';
   std::string path;  // "\\" and the steps down to the key being written
-  // Sections that follow each other in the source are copied in one piece.
+  // Pieces that follow each other in the source are copied in one piece.
   std::size_t runBegin = 0;
   std::size_t runEnd = 0;
   auto flush = [&] {
     out.append(*source_, runBegin, runEnd - runBegin);
     runBegin = runEnd = 0;
+  };
+  auto copy = [&](std::size_t begin, std::size_t end) {
+    if (runEnd != begin || runEnd == 0) {
+      if (runEnd != 0) flush();
+      runBegin = begin;
+    }
+    runEnd = end;
   };
   for (const auto& [place, depth] : order) {
     const RegKey& key = keys_[place];
@@ -393,12 +466,10 @@ std::string RegHive::Serialize(std::string_view rootName) {
       path += key.name_;
     }
     pathLength[depth] = path.size();
+    const auto [below, belowEnd] = unreadBelow(key);
     if (fromSource && key.sourceBegin_ != std::string::npos) {
-      if (runEnd != key.sourceBegin_ || runEnd == 0) {
-        if (runEnd != 0) flush();
-        runBegin = key.sourceBegin_;
-      }
-      runEnd = key.sourceEnd_;
+      copy(key.sourceBegin_, key.sourceEnd_);
+      if (belowEnd != below) copy(below, belowEnd);
       continue;
     }
     if (runEnd != 0) flush();
@@ -413,6 +484,7 @@ std::string RegHive::Serialize(std::string_view rootName) {
       out += '\n';
     }
     if (!key.block_.empty()) out += '\n';
+    if (belowEnd != below) copy(below, belowEnd);
   }
   if (runEnd != 0) flush();
   if (!anyFromSource) source_.reset();  // no key stands in it any more

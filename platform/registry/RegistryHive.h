@@ -35,7 +35,8 @@
 // Errors: Parse reports a file it cannot read at all with the line and leaves the output hive
 // unspecified; nothing here raises except std::bad_alloc.
 // Thread safety: a hive is thread-compatible. Its const members may be called from several
-// threads at once while no thread changes it (Serialize too changes it: it keeps texts).
+// threads at once while no thread changes it (Serialize too changes it: it keeps texts); the
+// keys they read from the text on the way (a file in the store's own form) are read under a lock.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -103,8 +105,6 @@ class RegKey {
   const std::vector<RegValue>& Values() const { return values_; }
   // The value whose name matches without regard to case, or null.
   const RegValue* Find(std::string_view name) const;
-  // How many subkeys the key has.
-  std::size_t ChildCount() const { return children_.size(); }
   // Lines kept among the key's values, in file order (RegKeptLine::after says where).
   const std::vector<RegKeptLine>& KeptLines() const { return kept_; }
   // Lines kept after the key's values that belong to no key: a key line the reader does not take
@@ -141,6 +141,11 @@ class RegKey {
   // Serialize writes it: [sourceBegin_, sourceEnd_) of the hive's source; npos when it does not.
   std::size_t sourceBegin_ = std::string::npos;
   std::size_t sourceEnd_ = 0;
+  // A key read from a file in the store's own form: its section there (npos for any other key),
+  // and whether its subkeys have been read yet (until then they stay in the text, and children_
+  // is empty).
+  std::size_t section_ = std::string::npos;
+  bool expanded_ = true;
 };
 
 // The form in which names are compared: ASCII letters, and the upper-case letters of Latin-1,
@@ -148,6 +153,8 @@ class RegKey {
 // malformed UTF-8 included, stays as it is. The result has the same length as the input, and
 // '\' stays where it was.
 std::string FoldName(std::string_view name);
+// The same into out (its earlier content replaced), for callers that fold many names.
+void FoldNameInto(std::string_view name, std::string& out);
 
 // True when path is one to kMaxKeyDepth steps joined by single '\', each step non-empty, at
 // most kMaxKeyNameLength characters and free of control bytes (below 0x20, so also of zero
@@ -195,12 +202,22 @@ struct RegReadReport {
   std::vector<RegLineNote> skipped;  // every kept line that is no comment or deletion line
   // Filled only when wantOperations is set: every operation, in file order.
   bool wantOperations = false;
+  // Every key is read at once. Without it (and without wantOperations) a file wholly in the
+  // store's own form (what Serialize writes, unchanged) has only its root key read at first: the
+  // subkeys of a key are read from the kept text when the key is first walked through, which
+  // gives the same keys, values and text form (docs/registry-store.md, "Reading a big store").
+  bool readAll = false;
   std::vector<RegOperation> operations;
 };
 
 class RegHive {
  public:
   RegHive();  // holds the root key only
+  RegHive(const RegHive& other);
+  RegHive& operator=(const RegHive& other);
+  RegHive(RegHive&&) noexcept;
+  RegHive& operator=(RegHive&&) noexcept;
+  ~RegHive();
 
   const RegKey& Root() const { return keys_.front(); }
   // The key at path (compared without case), or null. "" is the root key.
@@ -225,8 +242,9 @@ class RegHive {
   // The lines kept before the first key line.
   const std::vector<std::string>& KeptPreamble() const { return preamble_; }
 
-  std::size_t KeyCount() const { return keys_.size() - removed_; }
-  // Every key, depth first, each level in folded order. Valid until the hive changes.
+  std::size_t KeyCount() const;
+  // Every key, depth first, each level in folded order (every subkey still in the text is read
+  // first). Valid until the hive changes.
   std::vector<const RegKey*> Keys() const;
 
   // The text form with rootName ("HKEY_CURRENT_USER") before every path. Every key is written,
@@ -263,6 +281,20 @@ class RegHive {
   // The place of the key at path, or npos.
   std::size_t Find(std::string_view path) const;
 
+  // Keys left in the text of a file in the store's own form (RegistrySections.cpp).
+  struct Sections;
+  // Reads the subkeys of the key at place from the text when they are still there. Const so that
+  // lookups can call it: the caller holds the lock (Lock) when the hive may be shared.
+  void Expand(std::size_t place) const;
+  // Reads the values of a key made from its section, which then stands for it.
+  void ReadSection(std::size_t place) const;
+  void ExpandAll() const;
+  // Locks the reading of keys left in the text (nothing when there are none).
+  std::unique_lock<std::mutex> Lock() const;
+  // Parse of a file wholly in the store's own form; false (out untouched) when it is not.
+  static bool ParseStoreForm(std::string_view text, const std::shared_ptr<const std::string>& owner,
+                             std::string_view rootName, RegHive& out);
+
   static bool Parse(std::string_view text, const std::shared_ptr<const std::string>& owner,
                     std::string_view rootName, RegHive& out, RegParseError& error,
                     RegReadReport* report);
@@ -275,15 +307,21 @@ class RegHive {
   // is added or removed.
   const std::vector<std::pair<std::size_t, std::size_t>>& Order();
 
-  std::deque<RegKey> keys_;  // the root first; a key never moves (DeleteKey only marks it)
+  // The root first; a key never moves (DeleteKey only marks it). Mutable: keys are read from the
+  // text (Expand) on the way through const lookups, under the lock.
+  mutable std::deque<RegKey> keys_;
   std::size_t removed_ = 0;  // keys marked removed
   std::vector<std::string> preamble_;
   std::vector<std::pair<std::size_t, std::size_t>> order_;  // (place, depth)
-  bool orderValid_ = false;
+  mutable bool orderValid_ = false;
   // The text Parse read, while some key's section in it stands for the key (sourceBegin_), and
   // the root name its key lines hold.
   std::shared_ptr<const std::string> source_;
   std::string sourceRoot_;
+  // The sections of the file read in the store's own form, while some key's subkeys are still
+  // only in its text, and how many keys are there.
+  std::shared_ptr<const Sections> sections_;
+  mutable std::size_t unread_ = 0;
 };
 
 }  // namespace kwreg

@@ -3,7 +3,11 @@
 // in docs/registry-store.md says, for every kind of line, what the editor does and what this
 // reader does. Portable: no system calls here (conversions go through platform/text).
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +16,7 @@
 #include "platform/base/Ascii.h"
 #include "platform/registry/RegistryData.h"
 #include "platform/registry/RegistryHive.h"
+#include "platform/registry/RegistrySections.h"
 #include "platform/registry/RegistryTextForm.h"
 #include "platform/text/CodePage.h"
 
@@ -355,6 +360,94 @@ void NormalisedPath(std::string_view path, std::string& out) {
   }
 }
 
+// True when a quoted text of the store's own form begins at s[i] (its opening quote): escapes
+// only \\ \" \n \r. i is left after the closing quote. Eight bytes at a time while they hold
+// neither a quote nor a backslash.
+bool ScanWrittenQuoted(std::string_view s, std::size_t& i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  ++i;
+  while (i < s.size()) {
+    if (s.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      const std::uint64_t quote = word ^ (kOnes * '"');
+      const std::uint64_t slash = word ^ (kOnes * '\\');
+      if (((((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) & kHigh) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const char c = s[i];
+    if (c == '"') {
+      ++i;
+      return true;
+    }
+    if (c == '\\') {
+      if (i + 1 >= s.size()) return false;
+      const char e = s[i + 1];
+      if (e != '\\' && e != '"' && e != 'n' && e != 'r') return false;
+      i += 2;
+      continue;
+    }
+    ++i;
+  }
+  return false;
+}
+
+// FoldName(a) compared with FoldName(b) (below 0, 0, above 0), without folding while both are
+// ASCII.
+int CompareFolded(std::string_view a, std::string_view b, std::string& foldedA,
+                  std::string& foldedB) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80) {
+      FoldNameInto(a, foldedA);
+      FoldNameInto(b, foldedB);
+      return foldedA.compare(foldedB);
+    }
+    const auto lx = static_cast<unsigned char>(kwbase::ToLowerAscii(static_cast<char>(x)));
+    const auto ly = static_cast<unsigned char>(kwbase::ToLowerAscii(static_cast<char>(y)));
+    if (lx != ly) return lx < ly ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// Whether a value line is a text or dword value exactly as Serialize writes it (kYes), another
+// kind of line (kNo), or a hex value, which is judged by reading and writing it (kHex). name is
+// its name as written (escaped; "" for @).
+enum class Written { kYes, kNo, kHex };
+Written JudgeValueLine(std::string_view line, std::string_view& name) {
+  std::size_t i = 0;
+  if (line.empty()) return Written::kNo;
+  if (line.front() == '@') {
+    name = std::string_view();
+    i = 1;
+  } else if (line.front() == '"') {
+    if (!ScanWrittenQuoted(line, i) || i == 2) return Written::kNo;  // "" is written @
+    name = line.substr(1, i - 2);
+  } else {
+    return Written::kNo;
+  }
+  if (i >= line.size() || line[i] != '=') return Written::kNo;
+  std::string_view data = line.substr(i + 1);
+  if (!data.empty() && data.front() == '"') {
+    std::size_t j = 0;
+    return ScanWrittenQuoted(data, j) && j == data.size() ? Written::kYes : Written::kNo;
+  }
+  if (data.substr(0, 6) == "dword:") {
+    data.remove_prefix(6);
+    if (data.size() != 8) return Written::kNo;
+    for (char c : data) {
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return Written::kNo;
+    }
+    return Written::kYes;
+  }
+  return data.substr(0, 3) == "hex" ? Written::kHex : Written::kNo;
+}
+
 }  // namespace
 
 bool RegHive::Parse(std::string_view text, std::string_view rootName, RegHive& out,
@@ -377,6 +470,9 @@ bool RegHive::Parse(std::string_view text, const std::shared_ptr<const std::stri
   rep.regedit4 = false;
   rep.skipped.clear();
   rep.operations.clear();
+  if (!rep.wantOperations && !rep.readAll && ParseStoreForm(text, owner, rootName, out)) {
+    return true;
+  }
   auto fail = [&](int line, std::string what) {
     error.line = line;
     error.what = std::move(what);
@@ -700,6 +796,228 @@ bool RegHive::Parse(std::string_view text, const std::shared_ptr<const std::stri
   }
   out.Order();  // made now, so that a hive shared by threads is only read
   return true;
+}
+
+// A file wholly in the store's own form (what Serialize writes: the header, a blank line, then
+// for every key, depth first and each level in folded order, its key line with the whole path
+// in the case the key was created with, its values as Serialize writes them, one blank line; the
+// root key first) reads to exactly what the line-by-line reader above makes of it: every key's
+// section stands for it, and nothing is kept or warned about. Such a file is only indexed here,
+// in one pass that checks every line without making any key; the subkeys of a key are read
+// from their sections when the key is first walked through (Expand). Any line that is not in
+// that form sends the file to the line-by-line reader.
+bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const std::string>& owner,
+                             std::string_view rootName, RegHive& out) {
+  const std::size_t headerEnd = textform::kHeader.size() + 2;
+  if (text.size() >= 0xFFFFFFFFu || text.substr(0, textform::kHeader.size()) != textform::kHeader ||
+      text.substr(textform::kHeader.size(), 3) != "\n\n[") {
+    return false;
+  }
+  if (std::memchr(text.data(), '\0', text.size()) != nullptr ||
+      std::memchr(text.data(), '\r', text.size()) != nullptr || !IsUtf8(text)) {
+    return false;
+  }
+  auto sections = std::make_shared<Sections>();
+  std::vector<Sections::Entry>& entries = sections->entries;
+  entries.reserve(text.size() / 64 + 1);
+  std::vector<std::uint32_t> open;      // the sections of the previous key and its parents
+  std::vector<std::size_t> stepEnds;    // where each step of the previous key's path ends
+  std::string_view previousPath;        // the previous key's path after the root
+  std::vector<std::string_view> names;  // the value names of the section being read (escaped)
+  std::string foldedA;
+  std::string foldedB;
+  std::string canonical;
+  ValueLine value;
+  // Lines end at LF only: the text holds no CR.
+  std::size_t pos = headerEnd;
+  std::string_view line;
+  auto next = [&] {
+    if (pos >= text.size()) return false;
+    const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    const std::size_t end =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data())
+                      : text.size();
+    line = text.substr(pos, end - pos);
+    pos = end + 1;
+    return true;
+  };
+  auto offsetOf = [&](std::string_view l) {
+    return static_cast<std::uint32_t>(l.data() - text.data());
+  };
+  auto endsInLf = [&](std::string_view l) {
+    const std::size_t end = l.data() - text.data() + l.size();
+    return end < text.size() && text[end] == '\n';
+  };
+  while (next()) {
+    // The key line.
+    if (line.size() < rootName.size() + 2 || line.front() != '[' || line.back() != ']' ||
+        !endsInLf(line) || line.substr(1, rootName.size()) != rootName) {
+      return false;
+    }
+    std::string_view path = line.substr(1 + rootName.size(), line.size() - 2 - rootName.size());
+    Sections::Entry entry;
+    entry.begin = offsetOf(line);
+    std::size_t depth = 0;
+    if (entries.empty()) {
+      if (!path.empty()) return false;  // the root key comes first
+    } else {
+      if (path.empty() || path.front() != '\\') return false;
+      path.remove_prefix(1);
+      const std::size_t cut = path.rfind('\\');
+      if (cut == 0) return false;  // an empty first step
+      const std::size_t parentSize = cut == std::string_view::npos ? 0 : cut;
+      const std::string_view step = path.substr(cut == std::string_view::npos ? 0 : cut + 1);
+      // The parent is the previous key or one of the keys above it, written the same.
+      std::size_t parentDepth = 0;
+      if (parentSize > 0) {
+        while (parentDepth < stepEnds.size() && stepEnds[parentDepth] < parentSize) ++parentDepth;
+        if (parentDepth == stepEnds.size() || stepEnds[parentDepth] != parentSize ||
+            previousPath.compare(0, parentSize, path, 0, parentSize) != 0) {
+          return false;
+        }
+        ++parentDepth;
+      }
+      depth = parentDepth + 1;
+      if (depth > kMaxKeyDepth || step.empty() || textform::Utf16Length(step) > kMaxKeyNameLength) {
+        return false;
+      }
+      for (char c : step) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || b == '\\') return false;
+      }
+      // After its previous sibling, in folded order.
+      if (depth <= stepEnds.size()) {
+        const std::size_t from = depth == 1 ? 0 : stepEnds[depth - 2] + 1;
+        if (CompareFolded(previousPath.substr(from, stepEnds[depth - 1] - from), step, foldedA,
+                          foldedB) >= 0) {
+          return false;
+        }
+      }
+      while (open.size() > depth) {
+        entries[open.back()].subtreeEnd = static_cast<std::uint32_t>(entries.size());
+        open.pop_back();
+      }
+      ++entries[open.back()].children;
+      stepEnds.resize(depth - 1);
+      stepEnds.push_back(path.size());
+      previousPath = path;
+      entry.name = offsetOf(step);
+      entry.nameSize = static_cast<std::uint32_t>(step.size());
+    }
+    entry.values = offsetOf(line) + static_cast<std::uint32_t>(line.size()) + 1;
+    // The values, then one blank line.
+    names.clear();
+    bool ended = false;
+    while (next()) {
+      if (line.empty()) {
+        if (!endsInLf(line)) return false;
+        ended = true;
+        break;
+      }
+      std::string_view name;
+      const Written judged = JudgeValueLine(line, name);
+      if (judged == Written::kNo) return false;
+      if (judged == Written::kHex) {
+        const std::size_t begin = offsetOf(line);
+        Lines rest(text.substr(pos));
+        ReadValueLine(line, line, rest, false, value);
+        if (value.kind != ValueLine::Kind::kValue || value.value.form != RegForm::kHex) {
+          return false;
+        }
+        canonical.clear();
+        textform::AppendValueLines(canonical, value.value);
+        const std::string_view last = value.lines.back();
+        if (offsetOf(last) + last.size() + 1 != begin + canonical.size() ||
+            text.compare(begin, canonical.size(), canonical) != 0) {
+          return false;
+        }
+        pos = begin + canonical.size();
+      } else if (!endsInLf(line)) {
+        return false;
+      }
+      // A value given twice merges: not the store's form.
+      for (std::string_view seen : names) {
+        if (seen.size() == name.size() && CompareFolded(seen, name, foldedA, foldedB) == 0) {
+          return false;
+        }
+      }
+      names.push_back(name);
+    }
+    if (!ended) return false;
+    entry.end = offsetOf(line) + 1;
+    open.push_back(static_cast<std::uint32_t>(entries.size()));
+    entries.push_back(entry);
+  }
+  if (entries.empty()) return false;
+  for (std::uint32_t place : open)
+    entries[place].subtreeEnd = static_cast<std::uint32_t>(entries.size());
+
+  out = RegHive();
+  const bool whole =
+      owner != nullptr && text.data() == owner->data() && text.size() == owner->size();
+  sections->text = whole ? owner : std::make_shared<const std::string>(text);
+  out.source_ = sections->text;
+  out.sourceRoot_ = std::string(rootName);
+  out.unread_ = entries.size() - 1;
+  RegKey& root = out.keys_.front();
+  root.section_ = 0;
+  root.expanded_ = entries.size() == 1;
+  out.sections_ = std::move(sections);
+  out.ReadSection(0);
+  out.Order();
+  return true;
+}
+
+void RegHive::ReadSection(std::size_t place) const {
+  RegKey& key = keys_[place];
+  const Sections::Entry& entry = sections_->entries[key.section_];
+  const std::string_view text = *sections_->text;
+  Lines lines(text.substr(entry.values, entry.end - 1 - entry.values));
+  std::string_view line;
+  ValueLine value;
+  while (lines.Next(line)) {
+    ReadValueLine(line, line, lines, false, value);
+    const_cast<RegHive*>(this)->SetValueAt(place, std::move(value.value));
+  }
+  key.sourceBegin_ = entry.begin;
+  key.sourceEnd_ = entry.end;
+}
+
+void RegHive::Expand(std::size_t place) const {
+  if (keys_[place].expanded_) return;
+  const std::vector<Sections::Entry>& entries = sections_->entries;
+  const std::string_view text = *sections_->text;
+  const std::size_t section = keys_[place].section_;
+  const std::size_t end = entries[section].subtreeEnd;
+  std::map<std::string, std::size_t>& children = keys_[place].children_;
+  std::size_t made = 0;
+  for (std::size_t child = section + 1; child < end; child = entries[child].subtreeEnd) {
+    const Sections::Entry& entry = entries[child];
+    const std::string_view name = text.substr(entry.name, entry.nameSize);
+    const std::size_t at = keys_.size();
+    keys_.emplace_back();
+    RegKey& key = keys_.back();
+    key.name_ = std::string(name);
+    key.parent_ = place;
+    key.section_ = child;
+    key.expanded_ = entry.children == 0;
+    children.emplace_hint(children.end(), FoldName(name), at);
+    ReadSection(at);
+    ++made;
+  }
+  keys_[place].expanded_ = true;
+  unread_ -= made;
+  orderValid_ = false;
+}
+
+void RegHive::ExpandAll() const {
+  if (sections_ == nullptr) return;
+  for (std::size_t place = 0; place < keys_.size(); ++place) Expand(place);
+}
+
+std::unique_lock<std::mutex> RegHive::Lock() const {
+  return sections_ != nullptr ? std::unique_lock<std::mutex>(sections_->mutex)
+                              : std::unique_lock<std::mutex>();
 }
 
 }  // namespace kwreg

@@ -4,6 +4,7 @@
 // through the file-system seam.
 #include "platform/registry/RegistryStore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -139,24 +140,38 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::strin
     return fail(path + " is " + kwfs::KindText(status.kind) + ", not a regular file");
   }
   constexpr std::size_t kChunk = 64 * 1024;
-  std::unique_ptr<char[]> chunk(new char[kChunk]);
   std::size_t matched = 0;  // bytes that equal the start of *same and were not copied
   bool matching = same != nullptr;
+  // While matching, each chunk is compared and dropped; after that the file is read straight into
+  // bytes, sized for the file as its status gives it (a file that grows meanwhile is still read
+  // whole).
+  std::unique_ptr<char[]> chunk(matching ? new char[kChunk] : nullptr);
+  const auto expected = static_cast<std::size_t>(status.size > 0 ? status.size : 0);
+  if (!matching) bytes.reserve(expected + 1);
   for (;;) {
     std::size_t got = 0;
+    if (!matching) {
+      const std::size_t have = bytes.size();
+      const std::size_t room = std::max(kChunk, expected > have ? expected - have + 1 : 0);
+      bytes.resize(have + room);
+      err = fs.Read(file.Get(), bytes.data() + have, room, got);
+      bytes.resize(have + (err ? 0 : got));
+      if (err) return fail("cannot read " + path + ": " + ErrorText(err));
+      if (got == 0) break;
+      continue;
+    }
     err = fs.Read(file.Get(), chunk.get(), kChunk, got);
     if (err) return fail("cannot read " + path + ": " + ErrorText(err));
     if (got == 0) break;
-    if (matching && matched + got <= same->size() &&
+    if (matched + got <= same->size() &&
         std::memcmp(same->data() + matched, chunk.get(), got) == 0) {
       matched += got;
       continue;
     }
-    if (matching) {
-      bytes.assign(*same, 0, matched);
-      matching = false;
-    }
+    bytes.reserve(std::max(expected, matched + got) + 1);
+    bytes.assign(*same, 0, matched);
     bytes.append(chunk.get(), got);
+    matching = false;
   }
   if (read != nullptr) {
     // The status after the read: a file changed in place while it was read shows other times

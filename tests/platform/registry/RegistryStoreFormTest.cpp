@@ -1,0 +1,202 @@
+// Differential tests of the reading of files in the store's own form: random stores, as Serialize
+// writes them and with lines changed so that they are not, read with every key at once
+// (RegReadReport::readAll) and with keys left in the text until walked through, must answer the
+// same reads, and serialize to the same bytes before and after the same changes.
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/registry/RegistryHive.h"
+#include "platform/registry/RegistryStore.h"
+
+namespace {
+
+using kwreg::RegHive;
+using kwreg::RegValue;
+
+constexpr const char* kRoot = "HKEY_CURRENT_USER";
+
+class RandomStore {
+ public:
+  explicit RandomStore(unsigned seed) : rng_(seed) {}
+
+  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+
+  // A key or value name: mixed case, now and then a letter beyond ASCII that folds, a quote,
+  // a backslash (value names only) or a line break.
+  std::string Name(bool forValue) {
+    static const std::vector<std::string> pieces = {
+        "a", "B", "c", "D", "e", "Soft", "SOFT", "\xC3\x80", "\xC3\xA0", "\xEA\xB0\x80",
+        "\xD0\x90", "\xCE\xA3", "x", "Y", "]", " "};
+    std::string name;
+    const std::size_t n = 1 + Below(3);
+    for (std::size_t i = 0; i < n; ++i) name += pieces[Below(pieces.size())];
+    if (forValue && Below(8) == 0) name += Below(2) ? "\\" : "\"q\n";
+    return name;
+  }
+
+  std::string Path() {
+    std::string path;
+    const std::size_t depth = 1 + Below(4);
+    for (std::size_t i = 0; i < depth; ++i) {
+      if (!path.empty()) path += '\\';
+      path += Name(false);
+    }
+    return path;
+  }
+
+  RegValue Value() {
+    std::string name = Below(10) == 0 ? std::string() : Name(true);
+    switch (Below(4)) {
+      case 0: return RegValue::Dword(name, static_cast<std::uint32_t>(rng_()));
+      case 1: {
+        std::string bytes(Below(60), '\0');
+        for (char& b : bytes) b = static_cast<char>(Below(256));
+        const std::uint32_t types[] = {kwreg::kRegBinary, kwreg::kRegExpandSz, kwreg::kRegNone,
+                                       kwreg::kRegQword, 0x12345};
+        return RegValue::Hex(name, types[Below(5)], bytes);
+      }
+      default: return RegValue::Text(name, Name(true) + (Below(4) == 0 ? "\r\\\"" : ""));
+    }
+  }
+
+  // A hive of random keys and values.
+  RegHive Hive() {
+    RegHive hive;
+    const std::size_t keys = Below(40);
+    for (std::size_t i = 0; i < keys; ++i) {
+      const std::string path = Path();
+      hive.EnsureKey(path);
+      const std::size_t values = Below(5);
+      for (std::size_t v = 0; v < values; ++v) hive.SetValue(path, Value());
+    }
+    return hive;
+  }
+
+  // The text changed at one line so that it is no longer (or may no longer be) in the store's
+  // form: a comment, a blank line, a bad line, a key given twice, a line end, a case changed.
+  std::string Spoil(std::string text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] == '\n') starts.push_back(i + 1);
+    }
+    if (starts.empty()) return text;
+    const std::size_t at = starts[Below(starts.size())];
+    static const std::vector<std::string> lines = {
+        "; a comment\n", "\n", "# not a line the editor reads\n", "[HKEY_CURRENT_USER\\a]\n",
+        "\"a\"=dword:0000000A\n", "\"B\"=\"again\"\n", "[HKCU\\elsewhere]\n", "@=\"default\"\n",
+        "  \"indented\"=\"x\"\n"};
+    switch (Below(3)) {
+      case 0: text.insert(at, lines[Below(lines.size())]); break;
+      case 1: text.insert(at, "\r"); break;
+      default:
+        for (std::size_t i = at; i < text.size() && text[i] != '\n'; ++i) {
+          if (text[i] >= 'a' && text[i] <= 'z') {
+            text[i] = static_cast<char>(text[i] - 32);
+            break;
+          }
+        }
+    }
+    return text;
+  }
+
+  // The same random change for both hives.
+  void Change(RegHive& a, RegHive& b) {
+    const std::vector<const kwreg::RegKey*> keys = a.Keys();
+    const kwreg::RegKey* key = keys[Below(keys.size())];
+    const std::string path = Below(3) == 0 ? Path() : a.PathOf(*key);
+    kwreg::RegChange change;
+    change.path = path;
+    switch (Below(4)) {
+      case 0: change.kind = kwreg::RegChange::Kind::kCreateKey; break;
+      case 1:
+        change.kind = kwreg::RegChange::Kind::kDeleteKey;
+        break;
+      case 2:
+        change.kind = kwreg::RegChange::Kind::kDeleteValue;
+        change.value.name = key->Values().empty() ? Name(true) : key->Values().front().name;
+        break;
+      default:
+        change.kind = kwreg::RegChange::Kind::kSetValue;
+        change.value = Value();
+    }
+    kwreg::ApplyChange(a, change);
+    kwreg::ApplyChange(b, change);
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+// Both hives hold the same keys with the same values and kept lines; the lookups go through the
+// hive left in the text in an order of their own (by path, not depth first).
+void ExpectSameReads(const RegHive& all, const RegHive& lazy) {
+  EXPECT_EQ(lazy.KeyCount(), all.KeyCount());
+  for (const kwreg::RegKey* key : all.Keys()) {
+    const std::string path = all.PathOf(*key);
+    SCOPED_TRACE(path);
+    const kwreg::RegKey* other = lazy.FindKey(path);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(lazy.PathOf(*other), path);
+    EXPECT_EQ(other->Values(), key->Values());
+    EXPECT_EQ(other->KeptLines(), key->KeptLines());
+    EXPECT_EQ(other->KeptBlock(), key->KeptBlock());
+  }
+  EXPECT_EQ(lazy.KeptPreamble(), all.KeptPreamble());
+}
+
+TEST(StoreFormTest, RandomStoresReadTheSameWithKeysLeftInTheText) {
+  RandomStore random(20261225);
+  int storeForm = 0;
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RegHive made = random.Hive();
+    std::string text = made.Serialize(kRoot);
+    const bool spoiled = round % 3 == 2;
+    if (spoiled) text = random.Spoil(text);
+    SCOPED_TRACE(text);
+
+    RegHive all;
+    RegHive lazy;
+    kwreg::RegParseError errorAll;
+    kwreg::RegParseError errorLazy;
+    kwreg::RegReadReport reportAll;
+    reportAll.readAll = true;
+    kwreg::RegReadReport reportLazy;
+    const bool okAll = RegHive::Parse(text, kRoot, all, errorAll, &reportAll);
+    ASSERT_EQ(RegHive::Parse(text, kRoot, lazy, errorLazy, &reportLazy), okAll);
+    if (!okAll) continue;
+    ASSERT_EQ(reportLazy.skipped.size(), reportAll.skipped.size());
+    for (std::size_t i = 0; i < reportAll.skipped.size(); ++i) {
+      EXPECT_EQ(reportLazy.skipped[i].line, reportAll.skipped[i].line);
+      EXPECT_EQ(reportLazy.skipped[i].what, reportAll.skipped[i].what);
+    }
+    EXPECT_EQ(reportLazy.encoding, reportAll.encoding);
+    if (!spoiled) {
+      ++storeForm;
+      EXPECT_EQ(text, made.Serialize(kRoot));
+    }
+
+    // A copy made before any key was walked through, and the hive itself, read in different
+    // orders: the copy by path, the hive by serializing first.
+    RegHive copy = lazy;
+    EXPECT_EQ(lazy.Serialize(kRoot), all.Serialize(kRoot));
+    ExpectSameReads(all, copy);
+    ExpectSameReads(all, lazy);
+    EXPECT_EQ(copy.Serialize("HKEY_LOCAL_MACHINE"), all.Serialize("HKEY_LOCAL_MACHINE"));
+
+    // The same changes, made on a hive fresh from the text (nothing walked through yet).
+    RegHive fresh;
+    ASSERT_TRUE(RegHive::Parse(text, kRoot, fresh, errorLazy));
+    RegHive reference;
+    ASSERT_TRUE(RegHive::Parse(text, kRoot, reference, errorAll, &reportAll));
+    for (int c = 0; c < 4; ++c) random.Change(reference, fresh);
+    EXPECT_EQ(fresh.Serialize(kRoot), reference.Serialize(kRoot));
+    ExpectSameReads(reference, fresh);
+  }
+  EXPECT_GT(storeForm, 200);  // most rounds read the store's own form
+}
+
+}  // namespace
