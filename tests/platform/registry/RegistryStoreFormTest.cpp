@@ -81,7 +81,8 @@ class RandomStore {
   }
 
   // The text changed at one line so that it is no longer (or may no longer be) in the store's
-  // form: a comment, a blank line, a bad line, a key given twice, a line end, a case changed.
+  // form: a comment, a blank line, a bad line, a key given twice, a CR, a zero byte, a byte that
+  // is not UTF-8, a case changed.
   std::string Spoil(std::string text) {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -98,9 +99,11 @@ class RandomStore {
                                                    "[HKCU\\elsewhere]\n",
                                                    "@=\"default\"\n",
                                                    "  \"indented\"=\"x\"\n"};
-    switch (Below(3)) {
+    switch (Below(5)) {
       case 0: text.insert(at, lines[Below(lines.size())]); break;
       case 1: text.insert(at, "\r"); break;
+      case 2: text.insert(at + 1, 1, '\0'); break;
+      case 3: text.insert(at + 1, "\xFF"); break;  // no longer UTF-8
       default:
         for (std::size_t i = at; i < text.size() && text[i] != '\n'; ++i) {
           if (text[i] >= 'a' && text[i] <= 'z') {
