@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "platform/files/FileSystem.h"
 #include "platform/files/Files.h"
+#include "platform/files/PageReadiness.h"
 
 namespace kwfiles {
 
@@ -35,21 +35,6 @@ kwfs::FileHandle SeamHandle(THandle handle);
 // share (one of the fmShare... constants) says (see Files.h, Sharing), and empties it when empty
 // is set, only once it is held. kInvalidHandle (errno set) on failure.
 THandle OpenShared(const std::string& name, std::uint32_t flags, std::uint32_t share, bool empty);
-
-// Makes the memory of a large buffer ready while FileReadFully's reads fill it, where the system
-// takes advice about that (POSIX; nothing on Windows); any helper thread is joined when it goes.
-class PageReadiness {
- public:
-  PageReadiness(void* buffer, std::size_t size);
-  ~PageReadiness() {
-    if (helper_.joinable()) helper_.join();
-  }
-  PageReadiness(const PageReadiness&) = delete;
-  PageReadiness& operator=(const PageReadiness&) = delete;
-
- private:
-  std::thread helper_;
-};
 
 // The C runtime's number (errno) for an error of the seam; 0 for none.
 int ErrnoOf(std::error_code ec);

@@ -66,17 +66,24 @@ std::error_code ReplaceTarget(std::string_view path, std::string& target) {
 
 std::error_code ReplaceFile(std::string_view path, std::string_view bytes,
                             const ReplaceOptions& options, std::string* why) {
+  return ReplaceFile(path, std::span<const std::string_view>(&bytes, 1), options, why);
+}
+
+std::error_code ReplaceFile(std::string_view path, std::span<const std::string_view> pieces,
+                            const ReplaceOptions& options, std::string* why) {
   return ReplaceFileWith(
       path,
-      [bytes](FileHandle file) -> std::error_code {
+      [pieces](FileHandle file) -> std::error_code {
         FileSystem& fs = Fs();
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-          std::size_t written = 0;
-          std::error_code ec = fs.Write(file, bytes.data() + done, bytes.size() - done, written);
-          if (!ec && written == 0) ec = std::make_error_code(std::errc::no_space_on_device);
-          if (ec) return ec;
-          done += written;
+        for (std::string_view bytes : pieces) {
+          std::size_t done = 0;
+          while (done < bytes.size()) {
+            std::size_t written = 0;
+            std::error_code ec = fs.Write(file, bytes.data() + done, bytes.size() - done, written);
+            if (!ec && written == 0) ec = std::make_error_code(std::errc::no_space_on_device);
+            if (ec) return ec;
+            done += written;
+          }
         }
         return {};
       },

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -48,6 +49,10 @@ struct ReplaceOptions {
 // Writes bytes (any bytes, zero bytes included; an empty text makes an empty file) as the whole
 // content of path, crash-safely (see above).
 std::error_code ReplaceFile(std::string_view path, std::string_view bytes,
+                            const ReplaceOptions& options = {}, std::string* why = nullptr);
+// The same for a content given as pieces that follow each other (written in order, as one
+// text); no piece is copied. No pieces, or only empty ones, make an empty file.
+std::error_code ReplaceFile(std::string_view path, std::span<const std::string_view> pieces,
                             const ReplaceOptions& options = {}, std::string* why = nullptr);
 
 // Writes the new content for ReplaceFileWith: given the temporary file, open for writing at its

@@ -392,12 +392,30 @@ std::vector<const RegKey*> RegHive::Keys() const {
   return out;
 }
 
+RegText::RegText(std::shared_ptr<const std::string> whole) {
+  if (whole == nullptr || whole->empty()) return;
+  pieces_.emplace_back(*whole);
+  size_ = whole->size();
+  owners_.push_back(std::move(whole));
+}
+
+std::string RegText::Joined() const {
+  std::string out;
+  out.reserve(size_);
+  for (std::string_view piece : pieces_) out += piece;
+  return out;
+}
+
 std::string RegHive::Serialize(std::string_view rootName) {
-  // A key whose section of the parsed file stands for it is copied from there, and so are the
+  return SerializeText(rootName).Joined();
+}
+
+RegText RegHive::SerializeText(std::string_view rootName) {
+  // A key whose section of the parsed file stands for it is taken from there, and so are the
   // keys still only in that text, below a key not yet walked through (one piece: they follow
-  // each other there); every other key has its text made (and kept until it changes). First the
-  // size: every key line holds its whole path, so the path lengths are summed as the walk goes
-  // down.
+  // each other there); every other key has its text made (and kept until it changes) into one
+  // string of made text. First that string's size: every key line holds its whole path, so the
+  // path lengths are summed as the walk goes down.
   if (sections_ != nullptr && rootName != sourceRoot_) ExpandAll();
   const bool fromSource = source_ != nullptr && rootName == sourceRoot_;
   // The text of the keys below the key at place that are still only in the source: [begin, end),
@@ -413,19 +431,11 @@ std::string RegHive::Serialize(std::string_view rootName) {
   std::size_t size = textform::kHeader.size() + 2;
   for (const std::string& line : preamble_) size += line.size() + 2;
   std::vector<std::size_t> pathLength;  // by depth
-  bool anyFromSource = false;
   for (const auto& [place, depth] : order) {
     RegKey& key = keys_[place];
     pathLength.resize(depth + 1);
     pathLength[depth] = depth == 0 ? 0 : pathLength[depth - 1] + 1 + key.name_.size();
-    const auto [below, belowEnd] = unreadBelow(key);
-    size += belowEnd - below;
-    if (belowEnd != below) anyFromSource = true;
-    if (fromSource && key.sourceBegin_ != std::string::npos) {
-      size += key.sourceEnd_ - key.sourceBegin_;
-      anyFromSource = true;
-      continue;
-    }
+    if (fromSource && key.sourceBegin_ != std::string::npos) continue;
     if (!key.textValid_) {
       key.text_ = ValuesText(key);
       key.textValid_ = true;
@@ -433,8 +443,30 @@ std::string RegHive::Serialize(std::string_view rootName) {
     size += 1 + rootName.size() + pathLength[depth] + 2 + key.text_.size() + 1;
     for (const std::string& line : key.block_) size += line.size() + 2;
   }
-  std::string out;
+  auto made = std::make_shared<std::string>();
+  std::string& out = *made;
   out.reserve(size + 1);
+  // The pieces in order: ranges of the source or of the made text.
+  struct Piece {
+    bool source;
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<Piece> pieces;
+  std::size_t madeFrom = 0;  // the made text not yet in a piece begins here
+  auto endMade = [&] {
+    if (out.size() > madeFrom) pieces.push_back(Piece{false, madeFrom, out.size()});
+    madeFrom = out.size();
+  };
+  // Pieces that follow each other in the source are taken as one piece.
+  auto copy = [&](std::size_t begin, std::size_t end) {
+    endMade();
+    if (!pieces.empty() && pieces.back().source && pieces.back().end == begin) {
+      pieces.back().end = end;
+    } else {
+      pieces.push_back(Piece{true, begin, end});
+    }
+  };
   out += textform::kHeader;
   out += "\n\n";
   for (const std::string& line : preamble_) {
@@ -443,20 +475,6 @@ std::string RegHive::Serialize(std::string_view rootName) {
   }
   if (!preamble_.empty()) out += '\n';
   std::string path;  // "\\" and the steps down to the key being written
-  // Pieces that follow each other in the source are copied in one piece.
-  std::size_t runBegin = 0;
-  std::size_t runEnd = 0;
-  auto flush = [&] {
-    out.append(*source_, runBegin, runEnd - runBegin);
-    runBegin = runEnd = 0;
-  };
-  auto copy = [&](std::size_t begin, std::size_t end) {
-    if (runEnd != begin || runEnd == 0) {
-      if (runEnd != 0) flush();
-      runBegin = begin;
-    }
-    runEnd = end;
-  };
   for (const auto& [place, depth] : order) {
     const RegKey& key = keys_[place];
     pathLength.resize(depth + 1);
@@ -472,7 +490,6 @@ std::string RegHive::Serialize(std::string_view rootName) {
       if (belowEnd != below) copy(below, belowEnd);
       continue;
     }
-    if (runEnd != 0) flush();
     out += '[';
     out += rootName;
     out += path;
@@ -486,9 +503,22 @@ std::string RegHive::Serialize(std::string_view rootName) {
     if (!key.block_.empty()) out += '\n';
     if (belowEnd != below) copy(below, belowEnd);
   }
-  if (runEnd != 0) flush();
-  if (!anyFromSource) source_.reset();  // no key stands in it any more
-  return out;
+  endMade();
+  RegText text;
+  bool anyFromSource = false;
+  for (const Piece& piece : pieces) {
+    const std::string& from = piece.source ? *source_ : out;
+    text.pieces_.emplace_back(from.data() + piece.begin, piece.end - piece.begin);
+    text.size_ += piece.end - piece.begin;
+    anyFromSource = anyFromSource || piece.source;
+  }
+  if (anyFromSource) {
+    text.owners_.push_back(source_);
+  } else {
+    source_.reset();  // no key stands in it any more
+  }
+  text.owners_.push_back(std::move(made));
+  return text;
 }
 
 }  // namespace kwreg

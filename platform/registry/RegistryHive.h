@@ -210,6 +210,28 @@ struct RegReadReport {
   std::vector<RegOperation> operations;
 };
 
+// A text held as pieces that follow each other, each a byte range of a text the object keeps
+// alive: what Serialize writes, without copying the sections it takes from the text a hive was
+// parsed from. Copies share the texts. Immutable once made; thread-safe to read.
+class RegText {
+ public:
+  RegText() = default;  // the empty text
+  // All of whole, as one piece (none when whole is null or empty).
+  explicit RegText(std::shared_ptr<const std::string> whole);
+
+  // The pieces in order; none is empty.
+  const std::vector<std::string_view>& Pieces() const { return pieces_; }
+  std::size_t Size() const { return size_; }
+  // The pieces joined into one string.
+  std::string Joined() const;
+
+ private:
+  friend class RegHive;
+  std::vector<std::string_view> pieces_;
+  std::vector<std::shared_ptr<const std::string>> owners_;
+  std::size_t size_ = 0;
+};
+
 class RegHive {
  public:
   RegHive();  // holds the root key only
@@ -253,6 +275,10 @@ class RegHive {
   // key's text is kept for the next call until the key changes. So this is not const, and one
   // hive is not serialized by two threads at once. Linear in the size of what it writes.
   std::string Serialize(std::string_view rootName);
+  // The same text as pieces: the sections copied from the parsed text are not copied but pointed
+  // at (the result keeps that text alive), so writing a big store whose keys mostly stand as they
+  // were read makes only the text of the keys that changed.
+  RegText SerializeText(std::string_view rootName);
 
   // Reads a file of one root (rootName, compared without case) into out: what the registry
   // editor's import reads, in every encoding it reads (UTF-16LE with its byte-order mark, UTF-8

@@ -64,22 +64,32 @@ bool ParseHexNumber(std::string_view s, std::size_t maxDigits, std::uint32_t& ou
   return true;
 }
 
-// True when s is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
-// Runs of ASCII are passed eight bytes at a time.
-bool IsUtf8(std::string_view s) {
+// True when s is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
+// and, when noZeroOrCr is set, holds neither a zero byte nor a CR. Runs of ASCII (without those
+// two) are passed eight bytes at a time.
+template <bool noZeroOrCr>
+bool Utf8Scan(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p < end) {
     if (end - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, sizeof word);
-      if ((word & 0x8080808080808080ULL) == 0) {
+      std::uint64_t marks = word;
+      if constexpr (noZeroOrCr) {
+        const std::uint64_t cr = word ^ (kOnes * '\r');
+        marks |= ((word - kOnes) & ~word) | ((cr - kOnes) & ~cr);
+      }
+      if ((marks & kHigh) == 0) {
         p += 8;
         continue;
       }
     }
     const unsigned char b = *p;
     if (b < 0x80) {
+      if (noZeroOrCr && (b == 0 || b == '\r')) return false;
       ++p;
       continue;
     }
@@ -107,6 +117,8 @@ bool IsUtf8(std::string_view s) {
   }
   return true;
 }
+
+bool IsUtf8(std::string_view s) { return Utf8Scan<false>(s); }
 
 // The lines of a text, ended by LF, CR LF or a lone CR (as the registry editor ends them), with
 // room to give one line back.
@@ -813,10 +825,7 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
       text.substr(textform::kHeader.size(), 3) != "\n\n[") {
     return false;
   }
-  if (std::memchr(text.data(), '\0', text.size()) != nullptr ||
-      std::memchr(text.data(), '\r', text.size()) != nullptr || !IsUtf8(text)) {
-    return false;
-  }
+  if (!Utf8Scan<true>(text)) return false;  // valid UTF-8 without zero bytes or CR
   auto sections = std::make_shared<Sections>();
   std::vector<Sections::Entry>& entries = sections->entries;
   entries.reserve(text.size() / 64 + 1);

@@ -10,12 +10,15 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "platform/base/Diagnostics.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/PageReadiness.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/text/CodePage.h"
 
@@ -73,7 +76,7 @@ std::string FolderFault(const std::string& folder, bool* missing = nullptr) {
 // unchanged (its last change lies further back than the file system's clock can blur); else its
 // bytes are compared before the snapshot is used.
 struct KeptContent {
-  std::shared_ptr<const std::string> bytes;
+  RegText bytes;
   std::shared_ptr<RegHive> hive;
   kwfs::FileStatus status;
   bool trusted = false;
@@ -113,13 +116,53 @@ bool Trusted(const kwfs::FileStatus& status) {
 
 enum class ReadResult { kRead, kMissing, kFailed };
 
-// Reads a whole regular file; on failure why says what is wrong. When same is given, the file is
-// first compared with it as it is read, and while it matches nothing is copied: *matches then
-// says whether the file is exactly same, and bytes is left empty in that case. The file is opened
+// Walks a text given as pieces from its start, comparing what is read with it.
+class PieceCursor {
+ public:
+  // text may be null: nothing matches then.
+  explicit PieceCursor(const RegText* text) : text_(text) {}
+  // True when the next n bytes of the pieces are data's; the cursor then moves past them. A
+  // mismatch leaves the cursor in no defined place (the caller stops comparing).
+  bool Matches(const char* data, std::size_t n) {
+    while (n > 0) {
+      if (text_ == nullptr || piece_ == text_->Pieces().size()) return false;
+      const std::string_view piece = text_->Pieces()[piece_];
+      const std::size_t take = std::min(n, piece.size() - offset_);
+      if (std::memcmp(piece.data() + offset_, data, take) != 0) return false;
+      data += take;
+      n -= take;
+      offset_ += take;
+      if (offset_ == piece.size()) {
+        ++piece_;
+        offset_ = 0;
+      }
+    }
+    return true;
+  }
+
+ private:
+  const RegText* text_;
+  std::size_t piece_ = 0;
+  std::size_t offset_ = 0;
+};
+
+// The first n bytes of text, into out (its earlier content replaced).
+void CopyPrefix(const RegText& text, std::size_t n, std::string& out) {
+  out.clear();
+  for (std::string_view piece : text.Pieces()) {
+    if (out.size() == n) break;
+    out.append(piece.substr(0, n - out.size()));
+  }
+}
+
+// Reads a whole regular file; on failure why says what is wrong. When same is given (and not
+// empty), the file is first compared with it as it is read, and while it matches nothing is
+// copied: *matches then says whether the file is exactly same, and bytes is left empty in that
+// case. The file is opened
 // without waiting (a FIFO or a device in its place would block) and refused unless it is a
 // regular file.
 ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::string& why,
-                         const std::string* same = nullptr, bool* matches = nullptr,
+                         const RegText* same = nullptr, bool* matches = nullptr,
                          kwfs::FileStatus* read = nullptr) {
   bytes.clear();
   if (matches != nullptr) *matches = false;
@@ -140,21 +183,38 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::strin
     return fail(path + " is " + kwfs::KindText(status.kind) + ", not a regular file");
   }
   constexpr std::size_t kChunk = 64 * 1024;
+  // A fresh buffer is filled in steps of this size, each zeroed just before the read that
+  // overwrites it, so that the zeroing stays in the cache.
+  constexpr std::size_t kFillStep = std::size_t{1} << 20;
   std::size_t matched = 0;  // bytes that equal the start of *same and were not copied
-  bool matching = same != nullptr;
+  bool matching = same != nullptr && same->Size() > 0;
+  PieceCursor cursor(same);
   // While matching, each chunk is compared and dropped; after that the file is read straight into
-  // bytes, sized for the file as its status gives it (a file that grows meanwhile is still read
-  // whole).
+  // bytes, sized for the file as its status gives it. The read that shows the end of the file
+  // goes to a small block of its own, so a file of the expected size never makes bytes grow (a
+  // file that grows meanwhile is still read whole).
   std::unique_ptr<char[]> chunk(matching ? new char[kChunk] : nullptr);
   const auto expected = static_cast<std::size_t>(status.size > 0 ? status.size : 0);
-  if (!matching) bytes.reserve(expected + 1);
+  std::optional<kwfiles::PageReadiness> ready;
+  if (!matching) {
+    bytes.reserve(expected);
+    ready.emplace(bytes.data(), bytes.capacity());
+  }
   for (;;) {
     std::size_t got = 0;
     if (!matching) {
       const std::size_t have = bytes.size();
-      const std::size_t room = std::max(kChunk, expected > have ? expected - have + 1 : 0);
-      bytes.resize(have + room);
-      err = fs.Read(file.Get(), bytes.data() + have, room, got);
+      if (have >= expected) {
+        char tail[4096];
+        err = fs.Read(file.Get(), tail, sizeof tail, got);
+        if (err) return fail("cannot read " + path + ": " + ErrorText(err));
+        if (got == 0) break;
+        bytes.append(tail, got);
+        continue;
+      }
+      const std::size_t step = std::min(kFillStep, expected - have);
+      bytes.resize(have + step);
+      err = fs.Read(file.Get(), bytes.data() + have, step, got);
       bytes.resize(have + (err ? 0 : got));
       if (err) return fail("cannot read " + path + ": " + ErrorText(err));
       if (got == 0) break;
@@ -163,16 +223,16 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::strin
     err = fs.Read(file.Get(), chunk.get(), kChunk, got);
     if (err) return fail("cannot read " + path + ": " + ErrorText(err));
     if (got == 0) break;
-    if (matched + got <= same->size() &&
-        std::memcmp(same->data() + matched, chunk.get(), got) == 0) {
+    if (matched + got <= same->Size() && cursor.Matches(chunk.get(), got)) {
       matched += got;
       continue;
     }
-    bytes.reserve(std::max(expected, matched + got) + 1);
-    bytes.assign(*same, 0, matched);
+    bytes.reserve(std::max(expected, matched + got));
+    CopyPrefix(*same, matched, bytes);
     bytes.append(chunk.get(), got);
     matching = false;
   }
+  ready.reset();
   if (read != nullptr) {
     // The status after the read: a file changed in place while it was read shows other times
     // than before, and is not taken as known.
@@ -184,10 +244,10 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::strin
   }
   file.Close();  // a read-only handle: nothing is lost when its close reports an error
   if (matching) {
-    if (matched == same->size()) {
+    if (matched == same->Size()) {
       *matches = true;
     } else {
-      bytes.assign(*same, 0, matched);
+      CopyPrefix(*same, matched, bytes);
     }
   }
   return ReadResult::kRead;
@@ -308,7 +368,7 @@ bool CurrentHive(const RegStorePaths& paths, RegRoot root, const kwfs::FileStatu
   std::string why;
   bool same = false;
   kwfs::FileStatus read;
-  const ReadResult result = ReadWholeFile(paths.file, bytes, why, kept.bytes.get(), &same, &read);
+  const ReadResult result = ReadWholeFile(paths.file, bytes, why, &kept.bytes, &same, &read);
   if (result == ReadResult::kFailed) {
     Diagnose(why);
     return false;
@@ -331,7 +391,7 @@ bool CurrentHive(const RegStorePaths& paths, RegRoot root, const kwfs::FileStatu
   auto shared = std::make_shared<const std::string>(std::move(bytes));
   if (!ParseStoreFile(paths.file, shared, root, *parsed)) return false;
   hive = parsed;
-  take(KeptContent{std::move(shared), std::move(parsed), read, trusted});
+  take(KeptContent{RegText(std::move(shared)), std::move(parsed), read, trusted});
   return true;
 }
 
@@ -459,9 +519,18 @@ bool PrepareStoreFolder(RegRoot root) {
 }
 
 bool ReplaceStoreFile(const RegStorePaths& paths, std::string_view bytes, std::string& why) {
+  return ReplaceStoreFile(paths, std::span<const std::string_view>(&bytes, 1), why);
+}
+
+bool ReplaceStoreFile(const RegStorePaths& paths, const RegText& text, std::string& why) {
+  return ReplaceStoreFile(paths, std::span<const std::string_view>(text.Pieces()), why);
+}
+
+bool ReplaceStoreFile(const RegStorePaths& paths, std::span<const std::string_view> pieces,
+                      std::string& why) {
   kwfs::ReplaceOptions options;
   options.permissions = paths.fileMode;
-  return !kwfs::ReplaceFile(paths.file, bytes, options, &why);
+  return !kwfs::ReplaceFile(paths.file, pieces, options, &why);
 }
 
 bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
@@ -512,7 +581,7 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes, RegStore
   // A load in another thread may still read it; change a copy then.
   if (hive.use_count() > 1) hive = std::make_shared<RegHive>(*hive);
   for (const RegChange& change : changes) ApplyChange(*hive, change);
-  std::string out = hive->Serialize(RootName(root));
+  RegText out = hive->SerializeText(RootName(root));
   if (!ReplaceStoreFile(paths, out, why)) {
     Diagnose(why);
     return false;
@@ -523,8 +592,7 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes, RegStore
   kwfs::FileStatus written;
   if (kwfs::Fs().StatusOf(target, true, written)) written = kwfs::FileStatus{};
   std::lock_guard<std::mutex> guard(keptMutex);
-  Kept()[paths.file] = KeptContent{std::make_shared<const std::string>(std::move(out)),
-                                   std::move(hive), written, false};
+  Kept()[paths.file] = KeptContent{std::move(out), std::move(hive), written, false};
   return true;
 }
 

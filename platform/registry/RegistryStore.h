@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,5 +128,9 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes, RegStore
 // The crash-safe replacement on its own (kwfs::ReplaceFile, with the root's file permissions):
 // takes no lock. On failure why says what failed; no temporary file is left.
 bool ReplaceStoreFile(const RegStorePaths& paths, std::string_view bytes, std::string& why);
+// The same for a text given as pieces (written in order; none is copied).
+bool ReplaceStoreFile(const RegStorePaths& paths, const RegText& text, std::string& why);
+bool ReplaceStoreFile(const RegStorePaths& paths, std::span<const std::string_view> pieces,
+                      std::string& why);
 
 }  // namespace kwreg

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <new>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -130,6 +132,41 @@ TEST(ReplaceFile, ShortWritesAreCompletedAndAWriteThatTakesNothingFails) {
     EXPECT_EQ(ec, std::errc::no_space_on_device);
     EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
     EXPECT_EQ(ReadBytes(name), bytes);
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
+  }
+}
+
+TEST(ReplaceFile, PiecesAreWrittenInOrderAsOneContent) {
+  TempFolder dir;
+  const std::string name = dir / "f";
+  const std::string big = PatternBytes(70001);  // zero bytes included
+  struct Row {
+    const char* label;
+    std::vector<std::string_view> pieces;
+    std::size_t writeCap;  // 0: writes take what they are given
+  };
+  const std::vector<Row> rows = {
+      {"no pieces", {}, 0},
+      {"empty pieces only", {"", ""}, 0},
+      {"one piece", {big}, 0},
+      {"pieces with empty ones between", {"ab", "", big, "", "cd"}, 0},
+      {"short writes across pieces", {"abc", big, "d"}, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    WriteBytes(name, "old");
+    std::string expected;
+    for (std::string_view piece : row.pieces) expected += piece;
+    FaultyFileSystem fs;
+    if (row.writeCap != 0) fs.writeCap = row.writeCap;
+    std::string why;
+    std::error_code ec;
+    {
+      UseFileSystem use(fs);
+      ec = kwfs::ReplaceFile(name, std::span<const std::string_view>(row.pieces), {}, &why);
+    }
+    EXPECT_FALSE(ec) << why;
+    EXPECT_EQ(ReadBytes(name), expected);
     EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"f"});
   }
 }

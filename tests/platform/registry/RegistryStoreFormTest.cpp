@@ -2,6 +2,7 @@
 // writes them and with lines changed so that they are not, read with every key at once
 // (RegReadReport::readAll) and with keys left in the text until walked through, must answer the
 // same reads, and serialize to the same bytes before and after the same changes.
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,14 +23,18 @@ class RandomStore {
  public:
   explicit RandomStore(unsigned seed) : rng_(seed) {}
 
-  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+  std::size_t Below(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+  }
 
   // A key or value name: mixed case, now and then a letter beyond ASCII that folds, a quote,
   // a backslash (value names only) or a line break.
   std::string Name(bool forValue) {
     static const std::vector<std::string> pieces = {
-        "a", "B", "c", "D", "e", "Soft", "SOFT", "\xC3\x80", "\xC3\xA0", "\xEA\xB0\x80",
-        "\xD0\x90", "\xCE\xA3", "x", "Y", "]", " "};
+        "a",        "B",        "c",        "D",        "e",
+        "Soft",     "SOFT",     "\xC3\x80", "\xC3\xA0", "\xEA\xB0\x80",
+        "\xD0\x90", "\xCE\xA3", "x",        "Y",        "]",
+        " "};
     std::string name;
     const std::size_t n = 1 + Below(3);
     for (std::size_t i = 0; i < n; ++i) name += pieces[Below(pieces.size())];
@@ -76,7 +81,8 @@ class RandomStore {
   }
 
   // The text changed at one line so that it is no longer (or may no longer be) in the store's
-  // form: a comment, a blank line, a bad line, a key given twice, a line end, a case changed.
+  // form: a comment, a blank line, a bad line, a key given twice, a CR, a zero byte, a byte that
+  // is not UTF-8, a case changed.
   std::string Spoil(std::string text) {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -84,13 +90,20 @@ class RandomStore {
     }
     if (starts.empty()) return text;
     const std::size_t at = starts[Below(starts.size())];
-    static const std::vector<std::string> lines = {
-        "; a comment\n", "\n", "# not a line the editor reads\n", "[HKEY_CURRENT_USER\\a]\n",
-        "\"a\"=dword:0000000A\n", "\"B\"=\"again\"\n", "[HKCU\\elsewhere]\n", "@=\"default\"\n",
-        "  \"indented\"=\"x\"\n"};
-    switch (Below(3)) {
+    static const std::vector<std::string> lines = {"; a comment\n",
+                                                   "\n",
+                                                   "# not a line the editor reads\n",
+                                                   "[HKEY_CURRENT_USER\\a]\n",
+                                                   "\"a\"=dword:0000000A\n",
+                                                   "\"B\"=\"again\"\n",
+                                                   "[HKCU\\elsewhere]\n",
+                                                   "@=\"default\"\n",
+                                                   "  \"indented\"=\"x\"\n"};
+    switch (Below(5)) {
       case 0: text.insert(at, lines[Below(lines.size())]); break;
       case 1: text.insert(at, "\r"); break;
+      case 2: text.insert(at + 1, 1, '\0'); break;
+      case 3: text.insert(at + 1, "\xFF"); break;  // no longer UTF-8
       default:
         for (std::size_t i = at; i < text.size() && text[i] != '\n'; ++i) {
           if (text[i] >= 'a' && text[i] <= 'z') {
@@ -111,16 +124,12 @@ class RandomStore {
     change.path = path;
     switch (Below(4)) {
       case 0: change.kind = kwreg::RegChange::Kind::kCreateKey; break;
-      case 1:
-        change.kind = kwreg::RegChange::Kind::kDeleteKey;
-        break;
+      case 1: change.kind = kwreg::RegChange::Kind::kDeleteKey; break;
       case 2:
         change.kind = kwreg::RegChange::Kind::kDeleteValue;
         change.value.name = key->Values().empty() ? Name(true) : key->Values().front().name;
         break;
-      default:
-        change.kind = kwreg::RegChange::Kind::kSetValue;
-        change.value = Value();
+      default: change.kind = kwreg::RegChange::Kind::kSetValue; change.value = Value();
     }
     kwreg::ApplyChange(a, change);
     kwreg::ApplyChange(b, change);
@@ -197,6 +206,51 @@ TEST(StoreFormTest, RandomStoresReadTheSameWithKeysLeftInTheText) {
     ExpectSameReads(reference, fresh);
   }
   EXPECT_GT(storeForm, 200);  // most rounds read the store's own form
+}
+
+TEST(StoreFormTest, TheTextAsPiecesPointsAtTheSectionsThatStandAsTheyWereRead) {
+  RegHive made;
+  for (int i = 0; i < 200; ++i) {
+    made.SetValue("SOFTWARE\\Vendor" + std::to_string(i % 7) + "\\App" + std::to_string(i),
+                  RegValue::Text("Path", "C:\\App" + std::to_string(i)));
+  }
+  auto source = std::make_shared<const std::string>(made.Serialize(kRoot));
+  const char* const from = source->data();
+  const char* const to = from + source->size();
+  kwreg::RegText text;
+  std::string expected;
+  {
+    RegHive lazy;
+    RegHive all;
+    kwreg::RegParseError error;
+    kwreg::RegReadReport report;
+    report.readAll = true;
+    ASSERT_TRUE(RegHive::Parse(source, kRoot, lazy, error));
+    ASSERT_TRUE(RegHive::Parse(*source, kRoot, all, error, &report));
+    for (RegHive* hive : {&lazy, &all}) {
+      hive->SetValue("SOFTWARE\\Vendor3\\App10", RegValue::Dword("Version", 7));
+      hive->EnsureKey("SOFTWARE\\Vendor9");
+    }
+    expected = all.Serialize(kRoot);
+    text = lazy.SerializeText(kRoot);
+  }
+  // The hive and the caller's pointer are gone: the text keeps what it points at alive.
+  source.reset();
+  EXPECT_EQ(text.Joined(), expected);
+  std::size_t inSource = 0;
+  std::size_t total = 0;
+  for (std::string_view piece : text.Pieces()) {
+    EXPECT_FALSE(piece.empty());
+    total += piece.size();
+    if (piece.data() >= from && piece.data() + piece.size() <= to) inSource += piece.size();
+  }
+  EXPECT_EQ(total, text.Size());
+  // Everything but the two changed keys' sections (and the header) is pointed at, in a few runs.
+  EXPECT_GT(inSource, expected.size() * 9 / 10);
+  EXPECT_LE(text.Pieces().size(), 8u);
+  // A text from one whole string is that string.
+  EXPECT_EQ(kwreg::RegText(std::make_shared<const std::string>("abc")).Joined(), "abc");
+  EXPECT_TRUE(kwreg::RegText(std::make_shared<const std::string>()).Pieces().empty());
 }
 
 }  // namespace
