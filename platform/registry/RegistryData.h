@@ -17,6 +17,9 @@
 
 namespace kwreg {
 
+// The one pair of conversions between UTF-8 text and UTF-16LE bytes of the registry code (the
+// object, the reader, the export form), over the converter of platform/text/Utf.h.
+//
 // UTF-8 text as UTF-16LE bytes, without a terminator; zero bytes stay zero characters. A byte
 // that does not begin a well-formed character (a stray continuation byte, an overlong or
 // surrogate form, a sequence cut short) becomes U+FFFD.
@@ -25,6 +28,9 @@ std::string Utf16LeFromUtf8(std::string_view utf8);
 // UTF-16LE bytes as UTF-8 text, every unit (zero characters become zero bytes); an unpaired
 // surrogate becomes U+FFFD and an odd last byte is ignored.
 std::string Utf8FromUtf16Le(std::string_view bytes);
+
+// UTF-16 units as their little-endian bytes (the form of AnsiToUtf16's result in a value).
+std::string Utf16LeBytes(std::u16string_view units);
 
 // The store's form of a value given as the platform stores it. A REG_SZ whose data is exactly
 // one text with its terminator (an even size, the last character zero and no other, no unpaired

@@ -16,6 +16,7 @@
 #include "platform/base/Diagnostics.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/ReplaceFile.h"
+#include "platform/text/CodePage.h"
 
 namespace kwreg {
 
@@ -65,17 +66,48 @@ std::string FolderFault(const std::string& folder, bool* missing = nullptr) {
   return std::string();
 }
 
-// The content last read or written by this process, per file, so that an unchanged file is not
-// parsed again. Only ever used after comparing the file's bytes with the kept ones.
+// What this process last read or wrote of a file: its bytes, their hive, and the file's status
+// as it was then, so that an unchanged file is neither read nor parsed again
+// (docs/registry-store.md, "Known unchanged"). trusted: the status alone shows that the file is
+// unchanged (its last change lies further back than the file system's clock can blur); else its
+// bytes are compared before the snapshot is used.
 struct KeptContent {
   std::shared_ptr<const std::string> bytes;
   std::shared_ptr<RegHive> hive;
+  kwfs::FileStatus status;
+  bool trusted = false;
 };
 
 std::mutex keptMutex;
 std::map<std::string, KeptContent>& Kept() {
   static std::map<std::string, KeptContent> kept;
   return kept;
+}
+
+// How long after a file's last change a change made in place could still leave its times as
+// they are: file systems stamp times from a clock that moves in steps (a few milliseconds here;
+// whole seconds where the times hold no fraction of a second).
+std::int64_t RacyWindowNs(const kwfs::FileStatus& status) {
+  const bool wholeSeconds =
+      status.lastWrite % 1000000000 == 0 && status.lastChange % 1000000000 == 0;
+  return wholeSeconds ? 2000000000 : 50000000;
+}
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// True when a is the file b was: the same file, size, and times of the last write and change.
+bool SameStatus(const kwfs::FileStatus& a, const kwfs::FileStatus& b) {
+  return a.SameFileAs(b) && a.size == b.size && a.lastWrite == b.lastWrite &&
+         a.lastChange == b.lastChange && a.kind == b.kind;
+}
+
+// Whether the status of a file as it was read shows, by itself, every later change.
+bool Trusted(const kwfs::FileStatus& status) {
+  return NowNs() - status.lastChange >= RacyWindowNs(status);
 }
 
 enum class ReadResult { kRead, kMissing, kFailed };
@@ -86,7 +118,8 @@ enum class ReadResult { kRead, kMissing, kFailed };
 // without waiting (a FIFO or a device in its place would block) and refused unless it is a
 // regular file.
 ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::string& why,
-                         const std::string* same = nullptr, bool* matches = nullptr) {
+                         const std::string* same = nullptr, bool* matches = nullptr,
+                         kwfs::FileStatus* read = nullptr) {
   bytes.clear();
   if (matches != nullptr) *matches = false;
   kwfs::UniqueFile file;
@@ -125,6 +158,15 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::strin
     }
     bytes.append(chunk.get(), got);
   }
+  if (read != nullptr) {
+    // The status after the read: a file changed in place while it was read shows other times
+    // than before, and is not taken as known.
+    kwfs::FileStatus after;
+    if ((err = fs.Status(file.Get(), after))) {
+      return fail("cannot read " + path + ": " + ErrorText(err));
+    }
+    *read = SameStatus(status, after) ? after : kwfs::FileStatus{};
+  }
   file.Close();  // a read-only handle: nothing is lost when its close reports an error
   if (matching) {
     if (matched == same->size()) {
@@ -143,9 +185,46 @@ KeptContent KeptCopy(const std::string& file) {
   return it == Kept().end() ? KeptContent{} : it->second;
 }
 
-void DiagnoseCorrupt(const std::string& file, const RegParseError& error) {
-  Diagnose(file + ":" + std::to_string(error.line) + ": " + error.what +
-           "; the file is left as it is");
+// The most lines a load names one by one; the rest are counted.
+constexpr std::size_t kNamedLines = 20;
+
+// Parses the bytes of a store file; says once, for this load, which lines are kept as they
+// stand and in which encoding the file was read when it is not the store's own. False (with a
+// diagnostic) when the file cannot be read at all.
+bool ParseStoreFile(const std::string& file, const std::shared_ptr<const std::string>& bytes,
+                    RegRoot root, RegHive& hive) {
+  RegParseError error;
+  RegReadReport report;
+  if (!RegHive::Parse(bytes, RootName(root), hive, error, &report)) {
+    Diagnose(file + ":" + std::to_string(error.line) + ": " + error.what +
+             "; the file is left as it is");
+    return false;
+  }
+  switch (report.encoding) {
+    case RegEncoding::kUtf8:
+    case RegEncoding::kUtf8Bom: break;
+    case RegEncoding::kUtf16Le:
+      Diagnose(file + ": UTF-16 text, read as such; the next change stores it as UTF-8");
+      break;
+    case RegEncoding::kAnsi:
+      Diagnose(file + ": a REGEDIT4 file, read in code page " + std::to_string(GetACP()) +
+               "; the next change stores it as UTF-8 in the version 5 form");
+      break;
+    case RegEncoding::kAnsiFallback:
+      Diagnose(file + ": not UTF-8 text, read in code page " + std::to_string(GetACP()) +
+               " and converted; the next change stores it as UTF-8");
+      break;
+  }
+  for (std::size_t i = 0; i < report.skipped.size() && i < kNamedLines; ++i) {
+    const RegLineNote& note = report.skipped[i];
+    Diagnose(file + ":" + std::to_string(note.line) + ": " + note.what +
+             "; kept as it stands, not read");
+  }
+  if (report.skipped.size() > kNamedLines) {
+    Diagnose(file + ": " + std::to_string(report.skipped.size() - kNamedLines) +
+             " more lines are kept as they stand and not read");
+  }
+  return true;
 }
 
 bool MakeFolders(const std::string& folder, unsigned mode, std::string& why, int depth) {
@@ -183,6 +262,61 @@ bool PrepareFolder(const RegStorePaths& paths, std::string& why) {
     why = "the folder " + paths.folder + " takes no writes: " + ErrorText(err);
     return false;
   }
+  return true;
+}
+
+// The hive of the file as it is now (an empty one when it is missing), reusing the process's
+// snapshot when the file is known unchanged: at once when its status is the snapshot's and the
+// snapshot is trusted; else after comparing the file's bytes with the snapshot's. Otherwise the
+// file is parsed, and becomes the snapshot. status is the file's status just taken (null when it
+// could not be taken). forCommit: the hive is taken out of the snapshots, to be changed. False,
+// with a diagnostic, when the file cannot be read or parsed.
+bool CurrentHive(const RegStorePaths& paths, RegRoot root, const kwfs::FileStatus* status,
+                 std::shared_ptr<RegHive>& hive, bool& trusted, bool forCommit) {
+  KeptContent kept = KeptCopy(paths.file);
+  auto take = [&](KeptContent content) {
+    std::lock_guard<std::mutex> guard(keptMutex);
+    if (forCommit) {
+      Kept().erase(paths.file);
+    } else {
+      Kept()[paths.file] = std::move(content);
+    }
+  };
+  if (status != nullptr && kept.hive != nullptr && kept.trusted &&
+      SameStatus(*status, kept.status)) {
+    hive = kept.hive;
+    trusted = true;
+    if (forCommit) take(KeptContent{});
+    return true;
+  }
+  std::string bytes;
+  std::string why;
+  bool same = false;
+  kwfs::FileStatus read;
+  const ReadResult result = ReadWholeFile(paths.file, bytes, why, kept.bytes.get(), &same, &read);
+  if (result == ReadResult::kFailed) {
+    Diagnose(why);
+    return false;
+  }
+  if (result == ReadResult::kMissing) {
+    hive = std::make_shared<RegHive>();
+    trusted = false;
+    if (forCommit) take(KeptContent{});
+    return true;
+  }
+  trusted = read.inode != 0 && Trusted(read);
+  if (same) {
+    hive = kept.hive;
+    kept.status = read;
+    kept.trusted = trusted;
+    take(std::move(kept));
+    return true;
+  }
+  auto parsed = std::make_shared<RegHive>();
+  auto shared = std::make_shared<const std::string>(std::move(bytes));
+  if (!ParseStoreFile(paths.file, shared, root, *parsed)) return false;
+  hive = parsed;
+  take(KeptContent{std::move(shared), std::move(parsed), read, trusted});
   return true;
 }
 
@@ -246,38 +380,15 @@ RegStorePaths StorePaths(RegRoot root) {
   return paths;
 }
 
-namespace {
-
-// Removes the key at path with everything below it. A hive never drops a key, so the keys and
-// values outside that subtree are copied into a new hive in their order (keys depth first,
-// values as created), which keeps every name's case, empty keys and the root key's values.
-void DeleteKeyTree(RegHive& hive, std::string_view path) {
-  const RegKey* gone = path.empty() ? nullptr : hive.FindKey(path);
-  if (gone == nullptr) return;
-  RegHive kept;
-  const std::vector<const RegKey*> keys = hive.Keys();
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == gone) {
-      // Depth first: the subtree is the run of keys after it whose paths lie below its own.
-      const std::string below = FoldName(hive.PathOf(*gone)) + "\\";
-      while (i + 1 < keys.size() && FoldName(hive.PathOf(*keys[i + 1])).starts_with(below)) ++i;
-      continue;
-    }
-    const std::string keyPath = keys[i] == &hive.Root() ? std::string() : hive.PathOf(*keys[i]);
-    kept.EnsureKey(keyPath);
-    for (const RegValue& value : keys[i]->Values()) kept.SetValue(keyPath, value);
-  }
-  hive = std::move(kept);
-}
-
-}  // namespace
-
 void ApplyChange(RegHive& hive, const RegChange& change) {
   switch (change.kind) {
     case RegChange::Kind::kCreateKey: hive.EnsureKey(change.path); break;
     case RegChange::Kind::kSetValue: hive.SetValue(change.path, change.value); break;
     case RegChange::Kind::kDeleteValue: hive.DeleteValue(change.path, change.value.name); break;
-    case RegChange::Kind::kDeleteKey: DeleteKeyTree(hive, change.path); break;
+    case RegChange::Kind::kDeleteKey:
+      // The root key is never deleted: a deletion of "" changes nothing.
+      if (!change.path.empty()) hive.DeleteKey(change.path);
+      break;
   }
 }
 
@@ -286,6 +397,11 @@ std::chrono::milliseconds SetLockWait(std::chrono::milliseconds wait) {
 }
 
 std::shared_ptr<const RegHive> LoadHive(RegRoot root) {
+  RegStoreView view;
+  return LoadHive(root, view);
+}
+
+std::shared_ptr<const RegHive> LoadHive(RegRoot root, RegStoreView& view) {
   RegStorePaths paths = StorePaths(root);
   if (paths.folder.empty()) {
     Diagnose(kNoFolder);
@@ -298,24 +414,25 @@ std::shared_ptr<const RegHive> LoadHive(RegRoot root) {
     Diagnose(why);
     return nullptr;
   }
-  KeptContent kept = KeptCopy(paths.file);
-  std::string bytes;
-  bool same = false;
-  ReadResult read = ReadWholeFile(paths.file, bytes, why, kept.bytes.get(), &same);
-  if (read == ReadResult::kFailed) {
-    Diagnose(why);
-    return nullptr;
+  // What this batch saw, when the file still has the status it had then: known as read for the
+  // rest of the batch (within the window of the file system's clock; past it, the snapshot is
+  // checked once more below, which makes it trusted).
+  kwfs::FileStatus now;
+  const std::error_code statusError = kwfs::Fs().StatusOf(paths.file, true, now);
+  if (!statusError && view.hive_ != nullptr && view.file_ == paths.file &&
+      SameStatus(now, view.status_) &&
+      (view.trusted_ || NowNs() - now.lastChange < RacyWindowNs(now))) {
+    return view.hive_;
   }
-  if (read == ReadResult::kMissing) return std::make_shared<const RegHive>();
-  if (same) return kept.hive;
-  auto hive = std::make_shared<RegHive>();
-  RegParseError error;
-  if (!RegHive::Parse(bytes, RootName(root), *hive, error)) {
-    DiagnoseCorrupt(paths.file, error);
-    return nullptr;
-  }
-  std::lock_guard<std::mutex> guard(keptMutex);
-  Kept()[paths.file] = KeptContent{std::make_shared<const std::string>(std::move(bytes)), hive};
+  view = RegStoreView();
+  if (statusError == std::errc::no_such_file_or_directory) return std::make_shared<const RegHive>();
+  std::shared_ptr<RegHive> hive;
+  bool trusted = false;
+  if (!CurrentHive(paths, root, statusError ? nullptr : &now, hive, trusted, false)) return nullptr;
+  view.file_ = paths.file;
+  view.hive_ = hive;
+  view.status_ = now;
+  view.trusted_ = trusted;
   return hive;
 }
 
@@ -333,6 +450,12 @@ bool ReplaceStoreFile(const RegStorePaths& paths, std::string_view bytes, std::s
 }
 
 bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
+  RegStoreView view;
+  return CommitChanges(root, changes, view);
+}
+
+bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes, RegStoreView& view) {
+  view = RegStoreView();  // the batch ends here; its hive is no longer shared with it
   RegStorePaths paths = StorePaths(root);
   std::string why;
   kwfs::UniqueFile lock;  // closing it, on every way out, releases the lock
@@ -341,33 +464,19 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
     return false;
   }
 
-  // The file as it is now: another process may have changed it since this one last looked.
+  // The file as it is now, under the lock: another process may have changed it since this one
+  // last looked. The hive is about to change, so no later load in this process may hand it out.
   std::shared_ptr<RegHive> hive;
   {
-    KeptContent kept = KeptCopy(paths.file);
-    std::string bytes;
-    bool same = false;
-    ReadResult read = ReadWholeFile(paths.file, bytes, why, kept.bytes.get(), &same);
-    if (read == ReadResult::kFailed) {
-      Diagnose(why);
-      return false;
-    }
-    {
-      // The hive is about to change: no later load in this process may hand it out.
+    kwfs::FileStatus now;
+    const std::error_code statusError = kwfs::Fs().StatusOf(paths.file, true, now);
+    bool trusted = false;
+    if (statusError == std::errc::no_such_file_or_directory) {
       std::lock_guard<std::mutex> guard(keptMutex);
       Kept().erase(paths.file);
-    }
-    if (read == ReadResult::kMissing) {
       hive = std::make_shared<RegHive>();
-    } else if (same) {
-      hive = std::move(kept.hive);
-    } else {
-      hive = std::make_shared<RegHive>();
-      RegParseError error;
-      if (!RegHive::Parse(bytes, RootName(root), *hive, error)) {
-        DiagnoseCorrupt(paths.file, error);
-        return false;
-      }
+    } else if (!CurrentHive(paths, root, statusError ? nullptr : &now, hive, trusted, true)) {
+      return false;
     }
   }
   // A store file that is a symbolic link has the file it leads to replaced, in that file's
@@ -393,9 +502,14 @@ bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes) {
     Diagnose(why);
     return false;
   }
+  // The new file as this process wrote it, for the next load and commit. Taken under the lock, so
+  // no writer of the store can have replaced it; a program writing it in place at this very
+  // moment is found by the bytes compared before this snapshot is trusted.
+  kwfs::FileStatus written;
+  if (kwfs::Fs().StatusOf(target, true, written)) written = kwfs::FileStatus{};
   std::lock_guard<std::mutex> guard(keptMutex);
-  Kept()[paths.file] =
-      KeptContent{std::make_shared<const std::string>(std::move(out)), std::move(hive)};
+  Kept()[paths.file] = KeptContent{std::make_shared<const std::string>(std::move(out)),
+                                   std::move(hive), written, false};
   return true;
 }
 

@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/FileSystem.h"
 #include "platform/registry/RegistryHive.h"
 
 namespace kwreg {
@@ -77,16 +78,37 @@ struct RegChange {
 };
 
 // Applies one change to a hive: a key is created with its parents; a value is set (creating its
-// key) or deleted; a key is deleted with every key and value below it (kDeleteKey of "", the
-// root key, and of a key that is not there change nothing). A key deletion costs a pass over
-// the whole hive.
+// key) or deleted; a key is deleted with every key and value below it, the lines those keys kept
+// going to its parent (RegHive::DeleteKey; kDeleteKey of "", the root key, and of a key that is
+// not there change nothing). A key deletion costs only the deleted subtree.
 void ApplyChange(RegHive& hive, const RegChange& change);
 
+// What one batch of changes (one TRegistry between two commits) has seen of a root's file: the
+// hive it was handed and the file's status then, so that the batch reads and parses the file at
+// most once while it is unchanged. Empty at first; CommitChanges empties it. Thread-compatible.
+class RegStoreView {
+ public:
+  RegStoreView() = default;
+
+ private:
+  friend std::shared_ptr<const RegHive> LoadHive(RegRoot, RegStoreView&);
+  std::string file_;
+  std::shared_ptr<const RegHive> hive_;
+  kwfs::FileStatus status_;
+  bool trusted_ = false;
+};
+
 // The root's content as the file holds it now (an empty hive when there is no file or folder),
-// read without the lock. Unchanged files are not parsed again: the last content read or written
-// in this process is kept and compared byte for byte. Null when the folder fails its checks or
-// the file is no regular file or cannot be read or parsed.
+// read without the lock. An unchanged file is neither read nor parsed again: the last content
+// read or written in this process is kept with the file's status (its identity, size and the
+// times of its last write and change, in nanoseconds), and used at once while the file has that
+// status and its last change lies further back than the file system's clock can blur; else it is
+// used after the file's bytes are found to be the same (docs/registry-store.md, "Known
+// unchanged"). With a view, a file with the status the view saw is not even compared again
+// within the batch. Null when the folder fails its checks or the file is no regular file or
+// cannot be read or parsed.
 std::shared_ptr<const RegHive> LoadHive(RegRoot root);
+std::shared_ptr<const RegHive> LoadHive(RegRoot root, RegStoreView& view);
 
 // Makes the root's folder where missing (with the missing folders above it) and checks it (see
 // above) and that it takes writes. False, with a diagnostic, when it cannot be made or fails.
@@ -98,6 +120,9 @@ bool PrepareStoreFolder(RegRoot root);
 // (When only the final flush of the folder fails the new file is in place but may not survive a
 // power loss; the result is false too.)
 bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes);
+// The same at the end of a batch: the view is emptied first. The file under the lock is taken as
+// the one the batch read by the same rule as LoadHive's (without the view).
+bool CommitChanges(RegRoot root, const std::vector<RegChange>& changes, RegStoreView& view);
 
 // The crash-safe replacement on its own (kwfs::ReplaceFile, with the root's file permissions):
 // takes no lock. On failure why says what failed; no temporary file is left.

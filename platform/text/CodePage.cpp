@@ -30,6 +30,16 @@ constexpr std::uint64_t UpperAsciiWord(std::uint64_t word) {
 
 unsigned Resolve(unsigned codePage) { return codePage == CP_ACP ? GetACP() : codePage; }
 
+// True when text reads the same in code page cp and in UTF-8, so that it needs no converter:
+// ASCII in one of the code pages this layer names (each holds ASCII as it is).
+bool SameAsUtf8(unsigned cp, std::string_view text) {
+  if (cp != 949 && cp != 932 && cp != 936 && cp != 950 && cp != 1252) return false;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 // Keeps only letters and digits, upper-cased, so "Shift_JIS", "shift-jis" and "SHIFTJIS" agree.
 std::string NormalizeCharset(std::string_view name) {
   std::string out;
@@ -167,14 +177,14 @@ std::string AnsiUpperCase(const std::string& text) { return AnsiUpperCaseEx(CP_A
 
 std::string AnsiToUtf8(const std::string& text) {
   const unsigned cp = GetACP();
-  if (cp == CP_UTF8 || text.empty()) return text;
+  if (cp == CP_UTF8 || text.empty() || SameAsUtf8(cp, text)) return text;
   std::string out;
   return kwtext::ConvertAnsiToUtf8(cp, text, out) ? out : std::string();
 }
 
 std::string Utf8ToAnsi(const std::string& text) {
   const unsigned cp = GetACP();
-  if (cp == CP_UTF8 || text.empty()) return text;
+  if (cp == CP_UTF8 || text.empty() || SameAsUtf8(cp, text)) return text;
   std::string out;
   return kwtext::ConvertUtf8ToAnsi(cp, text, out) ? out : std::string();
 }

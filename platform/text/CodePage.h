@@ -86,7 +86,8 @@ const std::array<unsigned char, 256>& AnsiUpperTable(unsigned codePage);
 // source, and characters the target lacks, become "?" each; the rest converts as it is. Empty
 // when no converter for the code page can be had. On Windows the five bytes 1252 leaves
 // unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) convert to the control characters of those numbers;
-// on POSIX they become "?".
+// on POSIX they become "?". ASCII text in one of the code pages named above (949, 932, 936, 950,
+// 1252) is the same in both and returned as it is, without asking the system for a converter.
 std::string AnsiToUtf8(const std::string& text);
 std::string Utf8ToAnsi(const std::string& text);
 

@@ -871,16 +871,18 @@ TEST_F(FormTest, AFailedRegistrationSaysWhyAndWhatToDo) {
   };
   const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
   const Row rows[] = {
+      // The reader keeps a line it does not take and goes on; a file without the editor's header
+      // is refused as a whole.
       {"corrupt store",
        1042,
-       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\r\n",
+       "REGEDIT\r\n\r\n[HKEY_CURRENT_USER]\r\n",
        false,
-       {"저장소 파일 FILE의 3번째 줄을 읽을 수 없습니다.", "옮긴 뒤 다시 시도하세요."}},
+       {"저장소 파일 FILE의 1번째 줄을 읽을 수 없습니다.", "옮긴 뒤 다시 시도하세요."}},
       {"corrupt store, English",
        1033,
-       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\r\n",
+       "REGEDIT\r\n\r\n[HKEY_CURRENT_USER]\r\n",
        false,
-       {"Line 3 of the store file FILE cannot be read.", "then try again."}},
+       {"Line 1 of the store file FILE cannot be read.", "then try again."}},
       {"store locked by another process",
        1042,
        "",

@@ -3,6 +3,7 @@
 // ANSI code page and the store's UTF-8. The files themselves are the store's (RegistryStore).
 #include "platform/registry/Registry.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -58,6 +59,7 @@ struct RegistryState {
   std::vector<RegChange> pending;  // gathered since the last commit, in the order made
   bool valuesPending = false;      // pending holds a value written or deleted, or a key deleted
   bool storeChecked = false;       // this batch found the file sound and its folder writable
+  RegStoreView storeView;          // what this batch has read of the store's file
   // The store as this object sees it: base, the root's content when last looked at, with the
   // pending changes applied. Made at the first look after a change; kept up to date by later
   // changes while the file stays as it was.
@@ -104,10 +106,15 @@ bool ResolvePath(const State& s, const std::string& key, std::string& target) {
   return kwreg::IsValidKeyPath(target);  // together still within the bounds
 }
 
-// The store as the object sees it (see RegistryState); null when the root's file cannot be read
-// or parsed, or its folder fails the store's checks.
+// The root's content for this batch: the store's file is read and parsed at most once while it
+// is unchanged. Null when it cannot be read or parsed, or its folder fails the store's checks.
+std::shared_ptr<const RegHive> Load(State& s, RegRoot root) {
+  return kwreg::LoadHive(root, s.storeView);
+}
+
+// The store as the object sees it (see RegistryState); null as for Load.
 std::shared_ptr<const RegHive> View(State& s, RegRoot root) {
-  std::shared_ptr<const RegHive> hive = kwreg::LoadHive(root);
+  std::shared_ptr<const RegHive> hive = Load(s, root);
   if (!hive) return nullptr;
   if (s.pending.empty()) {
     s.view.reset();
@@ -125,9 +132,12 @@ std::shared_ptr<const RegHive> View(State& s, RegRoot root) {
 }
 
 // The key at target in hive ("": the root key) or null; path receives target with every step
-// that exists in the case it was created with.
-const RegKey* WalkPath(const RegHive& hive, const std::string& target, std::string& path) {
+// that exists in the case it was created with, and found (when given) the length of the part of
+// target that names a key of hive (0 when only the root key does).
+const RegKey* WalkPath(const RegHive& hive, const std::string& target, std::string& path,
+                       std::size_t* found = nullptr) {
   path = target;
+  if (found != nullptr) *found = 0;
   const RegKey* key = &hive.Root();
   std::size_t start = 0;
   while (start < target.size()) {
@@ -136,10 +146,62 @@ const RegKey* WalkPath(const RegHive& hive, const std::string& target, std::stri
     const RegKey* child = hive.Child(*key, std::string_view(target).substr(start, stop - start));
     if (child == nullptr) return nullptr;
     path.replace(start, stop - start, child->Name());  // folding keeps lengths
+    if (found != nullptr) *found = stop;
     key = child;
     start = stop + 1;
   }
   return key;
+}
+
+// How much of the folded path target lies at or above the folded path key: the length of the
+// longest part of target, ending at a step's end, that is key's path or lies above it.
+std::size_t SharedSteps(const std::string& target, const std::string& key) {
+  const std::size_t n = std::min(target.size(), key.size());
+  std::size_t same = 0;
+  while (same < n && target[same] == key[same]) ++same;
+  auto endsStep = [](const std::string& path, std::size_t at) {
+    return at == path.size() || path[at] == '\\';
+  };
+  if (endsStep(target, same) && endsStep(key, same)) return same;
+  while (same > 0 && target[same - 1] != '\\') --same;
+  return same == 0 ? 0 : same - 1;
+}
+
+enum class KeyFound { kYes, kNo, kUnreadable };
+
+// Whether the key at target exists as the object sees it; path receives target with every step
+// that exists in the case it was created with. While the batch holds key creations only (as at
+// every OpenKey, which commits the rest first) no view is made, since a view copies the whole
+// hive: the store's hive is walked, then the keys created are asked for the steps below the last
+// key the store has. kUnreadable when the store cannot be read (see Load).
+KeyFound FindKey(State& s, RegRoot root, const std::string& target, std::string& path) {
+  const bool onlyCreated = std::all_of(
+      s.pending.begin(), s.pending.end(),
+      [](const RegChange& change) { return change.kind == RegChange::Kind::kCreateKey; });
+  if (!onlyCreated) {
+    std::shared_ptr<const RegHive> view = View(s, root);
+    if (!view) return KeyFound::kUnreadable;
+    return WalkPath(*view, target, path) != nullptr ? KeyFound::kYes : KeyFound::kNo;
+  }
+  std::shared_ptr<const RegHive> hive = Load(s, root);
+  if (!hive) return KeyFound::kUnreadable;
+  std::size_t found = 0;
+  if (WalkPath(*hive, target, path, &found) != nullptr) return KeyFound::kYes;
+  if (s.pending.empty()) return KeyFound::kNo;
+  // The created key that holds most of the steps the store lacks; its path has them in the case
+  // they were created with (folding keeps lengths).
+  const std::string folded = FoldName(target);
+  std::size_t longest = found;
+  const RegChange* from = nullptr;
+  for (const RegChange& change : s.pending) {
+    const std::size_t shared = SharedSteps(folded, FoldName(change.path));
+    if (shared > longest) {
+      longest = shared;
+      from = &change;
+    }
+  }
+  if (from != nullptr) path.replace(found, longest - found, from->path, found, longest - found);
+  return longest == target.size() ? KeyFound::kYes : KeyFound::kNo;
 }
 
 const RegKey* OpenKeyIn(const RegHive& hive, const State& s) {
@@ -245,7 +307,7 @@ void CommitGathered(State& s) {
   s.base.reset();
   s.index = kwreg::KeyIndex{};
   std::optional<RegRoot> root = RootOf(s.root);
-  if (!root || !kwreg::CommitChanges(*root, batch)) {
+  if (!root || !kwreg::CommitChanges(*root, batch, s.storeView)) {
     throw ERegistryException(FailureMessage(batch));
   }
 }
@@ -255,8 +317,7 @@ void CommitGathered(State& s) {
 // the file again under the lock and refuses a file spoiled in between.
 bool CheckStore(State& s, RegRoot root, bool fileJustRead) {
   if (s.storeChecked) return true;
-  s.storeChecked =
-      (fileJustRead || kwreg::LoadHive(root) != nullptr) && kwreg::PrepareStoreFolder(root);
+  s.storeChecked = (fileJustRead || Load(s, root) != nullptr) && kwreg::PrepareStoreFolder(root);
   return s.storeChecked;
 }
 
@@ -323,12 +384,12 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   std::string target;
   if (!root || !ResolvePath(s, key, target)) return false;
   if (s.valuesPending) CommitGathered(s);
-  std::shared_ptr<const RegHive> hive = View(s, *root);
-  if (!hive) return false;
   std::string path;
-  if (WalkPath(*hive, target, path) == nullptr) {
+  const KeyFound found = FindKey(s, *root, target, path);
+  if (found == KeyFound::kUnreadable) return false;
+  if (found == KeyFound::kNo) {
     if (!canCreate || (s.access & KEY_CREATE_SUB_KEY) == 0) return false;
-    // The file parses (View above); whether its folder takes writes is asked by the first value
+    // The file parses (FindKey above); whether its folder takes writes is asked by the first value
     // written below the new key, which raises the registry error when it does not, or by the
     // commit. So a store that refuses writes shows as a refused write, not as a missing key.
     Gather(s, RegChange{RegChange::Kind::kCreateKey, path, RegValue{}}, false);
@@ -490,9 +551,8 @@ bool TRegistry::KeyExists(const std::string& key) {
   std::optional<RegRoot> root = RootOf(s.root);
   std::string target;
   if (!root || !ResolvePath(s, key, target)) return false;
-  std::shared_ptr<const RegHive> hive = View(s, *root);
   std::string ignored;
-  return hive && WalkPath(*hive, target, ignored) != nullptr;
+  return FindKey(s, *root, target, ignored) == KeyFound::kYes;
 }
 
 std::string TRegistry::CurrentPath() const {

@@ -198,9 +198,13 @@ TEST_F(RegistryFaultTest, RefusedCallsRaiseFromTheFirstCallThatCanKnow) {
     FaultFileSystem fs;
     fs.Refuse(row.call, row.err, row.pathPart);
     testing::internal::CaptureStderr();
+    // The file as another program rewrites it after reg opened its key: reg's batch, which read
+    // the file before, has to read it again.
+    const std::string changed = kOld + "; rewritten\n";
     {
       TRegistry reg;
       ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Kw", false));  // opened before the fault
+      WriteFileBytes(store_.UserFile(), changed);
       UseFileSystem use(fs);
       {
         TRegistry other;
@@ -227,7 +231,7 @@ TEST_F(RegistryFaultTest, RefusedCallsRaiseFromTheFirstCallThatCanKnow) {
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(row.stderrPart), std::string::npos) << err;
-    EXPECT_EQ(ReadFileBytes(store_.UserFile()), kOld);
+    EXPECT_EQ(ReadFileBytes(store_.UserFile()), changed);
     EXPECT_EQ(kwregtest::Temporaries(store_.Folder()), 0);
   }
 }

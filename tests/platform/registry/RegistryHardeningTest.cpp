@@ -27,6 +27,7 @@
 
 namespace {
 
+using kwregtest::Diagnostics;
 using kwregtest::ReadFileBytes;
 using kwregtest::StartChild;
 using kwregtest::TempStore;
@@ -36,18 +37,6 @@ using kwregtest::WriteOne;
 
 constexpr uid_t kOtherUser = 65534;
 const std::string kHeader = "Windows Registry Editor Version 5.00\n\n";
-
-// Collects the diagnostic lines for the life of a scope.
-class Diagnostics {
- public:
-  Diagnostics() : handler_([this](std::string_view line) { lines_ += std::string(line) + "\n"; }) {}
-  const std::string& Text() const { return lines_; }
-  bool Has(const std::string& part) const { return lines_.find(part) != std::string::npos; }
-
- private:
-  std::string lines_;
-  kwbase::ScopedDiagnosticHandler handler_;
-};
 
 bool ExitedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
@@ -372,16 +361,27 @@ TEST_F(RegistryHardeningTest, KeysAreBoundedAsThePlatformBoundsThem) {
   EXPECT_FALSE(reader.OpenKey("\\" + korean + hangul, true));
   reader.CloseKey();
 
-  // A file with a key 600 levels deep is refused with its line named.
-  const std::string tooDeep =
-      kHeader + "[HKEY_CURRENT_USER]\n\n[HKEY_CURRENT_USER\\" + DeepPath(600) + "]\n\"v\"=\"x\"\n";
+  // A file with a key 600 levels deep: that key line and the value under it are kept as they
+  // stand, named once, and the rest of the file reads and writes as usual.
+  const std::string deepLines = "[HKEY_CURRENT_USER\\" + DeepPath(600) + "]\n\"v\"=\"x\"\n";
+  const std::string tooDeep = kHeader + "[HKEY_CURRENT_USER\\Sound]\n\"a\"=\"1\"\n\n" + deepLines;
   WriteFileBytes(store_.UserFile(), tooDeep);
   Diagnostics seen;
-  TRegistry spoiled;
-  EXPECT_FALSE(spoiled.OpenKey("k", false));
-  EXPECT_TRUE(seen.Has(store_.UserFile() + ":5: bad key path: deeper than 512 levels"))
+  {
+    TRegistry spoiled;
+    EXPECT_FALSE(spoiled.KeyExists("k"));
+    ASSERT_TRUE(spoiled.OpenKey("Sound", false));
+    EXPECT_EQ(spoiled.ReadString("a"), "1");
+    spoiled.WriteString("b", "2");
+    spoiled.CloseKey();
+  }
+  EXPECT_TRUE(seen.Has(store_.UserFile() +
+                       ":6: a key path that is not valid here (deeper than 512 levels), with the "
+                       "lines under it; kept as it stands, not read"))
       << seen.Text();
-  EXPECT_EQ(ReadFileBytes(store_.UserFile()), tooDeep);
+  const std::string after = ReadFileBytes(store_.UserFile());
+  EXPECT_NE(after.find(deepLines), std::string::npos) << after;
+  EXPECT_NE(after.find("\"b\"=\"2\"\n"), std::string::npos) << after;
 }
 
 TEST_F(RegistryHardeningTest, AStoreFileThatIsALinkHasTheFileItLeadsToReplaced) {

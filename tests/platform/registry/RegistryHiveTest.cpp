@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "RegistryTestSupport.h"
+#include "platform/registry/RegistryExport.h"
 #include "platform/registry/RegistryHive.h"
 
 namespace {
@@ -127,6 +128,27 @@ TEST(HiveTest, ValuesMatchWithoutCaseAndKeepNameAndPlace) {
   EXPECT_EQ(key->Find("COUNT")->name, "Count");
 }
 
+TEST(HiveTest, KeysWithManyValuesFindThemThroughAddsAndDeletions) {
+  RegHive hive;
+  for (int i = 0; i < 20; ++i) hive.SetValue("K", RegValue::Dword("Value" + std::to_string(i), i));
+  hive.SetValue("K", RegValue::Dword("VALUE3", 33));  // replaces Value3 in its place
+  for (int i = 0; i < 20; i += 2) EXPECT_TRUE(hive.DeleteValue("K", "value" + std::to_string(i)));
+  const kwreg::RegKey* key = hive.FindKey("K");
+  ASSERT_NE(key, nullptr);
+  ASSERT_EQ(key->Values().size(), 10u);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    const RegValue* v = key->Find("VALUE" + std::to_string(i));
+    if (i % 2 == 0) {
+      EXPECT_EQ(v, nullptr);
+    } else {
+      ASSERT_NE(v, nullptr);
+      EXPECT_EQ(*v, RegValue::Dword("Value" + std::to_string(i), i == 3 ? 33 : i));
+      EXPECT_EQ(key->Values()[static_cast<std::size_t>(i / 2)].name, v->name);  // order kept
+    }
+  }
+}
+
 TEST(HiveTest, WritesTheRegistryEditorForm) {
   RegHive hive;
   hive.SetValue("SOFTWARE\\Kw", RegValue::Text("", "default"));
@@ -245,7 +267,7 @@ TEST(HiveTest, ReadsHandWrittenFiles) {
       "  00,25,00,00,00\r\n"
       "  \"Multi\" = hex(7):61,00,00,00,62,00,00,00,00,00,\r\n"
       "\"Q\"=hex(b):01,02,03,04,05,06,07,08\r\n"
-      "\"Short\"=DWORD:C\r\n"
+      "\"Short\"=dword:C\r\n"
       "\"OneDigit\"=hex:1,a\r\n"
       "@=\"d\"\r\n"
       "[hkey_current_user\\environment]\r\n"
@@ -286,67 +308,96 @@ TEST(HiveTest, KeysAtTheBoundsAreKeptWithTheirParents) {
   EXPECT_EQ(kwreg::KeyPathFault(std::string(255, 'n')), nullptr);
 }
 
-TEST(HiveTest, RejectsWhatItCannotRead) {
-  const std::string head = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n";
+TEST(HiveTest, DeleteKeyRemovesTheSubtreeAndHandsItsKeptLinesToTheParent) {
+  RegHive hive = ParseUserHive(
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\A]\n"
+      "\"a\"=\"1\"\n"
+      "[HKEY_CURRENT_USER\\A\\B]\n"
+      "; kept in B\n"
+      "\"b\"=\"2\"\n"
+      "[HKEY_CURRENT_USER\\A\\B\\C]\n"
+      "\"bad\"=\"x\n"
+      "[HKEY_LOCAL_MACHINE\\Other]\n"
+      "[HKEY_CURRENT_USER\\D]\n");
+  ASSERT_EQ(hive.KeyCount(), 5u);
+  EXPECT_FALSE(hive.DeleteKey("A\\Missing"));
+  EXPECT_TRUE(hive.DeleteKey("a\\b"));
+  EXPECT_EQ(hive.KeyCount(), 3u);  // the root, A and D
+  EXPECT_EQ(hive.FindKey("A\\B"), nullptr);
+  EXPECT_EQ(hive.FindKey("A\\B\\C"), nullptr);
+  const kwreg::RegKey* a = hive.FindKey("A");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->KeptLines().size(), 2u);  // B's comment and C's bad line, after A's values
+  EXPECT_EQ(a->KeptLines()[0], (kwreg::RegKeptLine{"; kept in B", 1}));
+  EXPECT_EQ(a->KeptLines()[1], (kwreg::RegKeptLine{"\"bad\"=\"x", 1}));
+  EXPECT_EQ(a->KeptBlock(), std::vector<std::string>{"[HKEY_LOCAL_MACHINE\\Other]"});
+  // A rewrite keeps them, and A's value.
+  RegHive back = ParseUserHive(hive.Serialize(kRoot));
+  EXPECT_EQ(back.KeyCount(), 3u);
+  EXPECT_EQ(ValueIn(back, "A", "a"), RegValue::Text("a", "1"));
+  EXPECT_EQ(back.FindKey("A")->KeptLines(), a->KeptLines());
+  // The root stays, without values or subkeys; what they kept comes up to it.
+  EXPECT_TRUE(hive.DeleteKey(""));
+  EXPECT_EQ(hive.KeyCount(), 1u);
+  EXPECT_EQ(hive.Root().KeptLines().size(), 2u);
+  EXPECT_EQ(hive.Root().KeptBlock().size(), 1u);
+  EXPECT_EQ(ParseUserHive(hive.Serialize(kRoot)).KeyCount(), 1u);
+}
+
+TEST(HiveTest, ExportsTheEditorsFormOfAKeyAndTheKeysBelowIt) {
+  RegHive hive = ParseUserHive(
+      "Windows Registry Editor Version 5.00\n\n"
+      "; kept, but no part of the registry\n"
+      "[HKEY_CURRENT_USER\\A]\n"
+      "\"x\"=\"1\"\n"
+      "[HKEY_CURRENT_USER\\A\\\xEA\xB0\x80]\n"  // 가
+      "@=dword:2\n"
+      "\"b\"=hex:01\n"
+      "\"bad\"=\"x\n"
+      "[HKEY_CURRENT_USER\\B]\n"
+      "\"y\"=\"2\"\n");
+  std::string bytes;
+  ASSERT_TRUE(kwreg::ExportRegFile(hive, kRoot, "a\\\xEA\xB0\x80", bytes));
+  std::string expected = "\xFF\xFE"s;
+  for (char c : "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\\"s) {
+    expected += c;
+    expected += '\0';
+  }
+  expected += "\x00\xAC"s;  // 가 in UTF-16LE
+  for (char c : "]\r\n@=dword:00000002\r\n\"b\"=hex:01\r\n\r\n"s) {
+    expected += c;
+    expected += '\0';
+  }
+  EXPECT_EQ(bytes, expected);
+  ASSERT_TRUE(kwreg::ExportRegFile(hive, kRoot, "", bytes));
+  EXPECT_EQ(bytes.find("k\0e\0p\0t\0"s), std::string::npos);  // kept lines are not written
+  EXPECT_NE(bytes.find("[\0H\0"s), std::string::npos);
+  EXPECT_FALSE(kwreg::ExportRegFile(hive, kRoot, "C", bytes));
+  EXPECT_TRUE(bytes.empty());
+}
+
+// What makes a file unreadable as a whole; every other fault only keeps its line (the reader's
+// grammar table).
+TEST(HiveTest, RejectsWhatTheEditorDoesNotRead) {
   struct Row {
     std::string text;
-    int line;
     std::string what;
   };
   const std::vector<Row> rows = {
-      {"", 1, "missing header"},
-      {"REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n", 1,
-       "REGEDIT4 text (the older form, in the ANSI code page): convert it to UTF-8 and make its "
-       "first line \"Windows Registry Editor Version 5.00\""},
-      {" REGEDIT4\r\n", 1, "REGEDIT4 text"},
-      {"\xFF\xFEW\0i\0n\0"s, 1,
-       "UTF-16 text: convert it to UTF-8, for example with iconv -f UTF-16 -t UTF-8"},
-      {"W\0i\0n\0d\0"s, 1, "UTF-16 text"},       // little-endian without a byte-order mark
-      {"\xFE\xFF\0W\0i\0n"s, 1, "UTF-16 text"},  // big-endian
-      {"\0W\0i\0n"s, 1, "UTF-16 text"},
-      // Keys deeper or longer than the platform's bounds; 12,000 steps once overflowed the stack.
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\" + DeepPath(513) + "]\n", 2,
-       "bad key path: deeper than 512 levels"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\" + DeepPath(12000) + "]\n", 2,
-       "bad key path: deeper than 512 levels"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\a\\" + std::string(256, 'n') +
-           "]\n",
-       2, "bad key path: a key name longer than 255 characters"},
-      {"Windows Registry Editor Version 5.00\n\"a\"=\"b\"\n", 2, "value before any key"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\K]\n", 2, "outside"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USERX]\n", 2, "outside"},
-      {"Windows Registry Editor Version 5.00\n[-HKEY_CURRENT_USER\\K]\n", 2, "deletion"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K\n", 2, "closing ]"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\a\\\\b]\n", 2, "bad key path"},
-      {"Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\]\n", 2, "bad key path"},
-      {head + "\"a\"=\"b\n", 4, "unterminated"},
-      {head + "\"a\"=\"b\\\"\n", 4, "unterminated"},
-      {head + "\"a\"=\"b\\t\"\n", 4, "unknown escape"},
-      {head + "\"a\"=\"b\" x\n", 4, "text after"},
-      {head + "\"a\"=-\n", 4, "deletions"},
-      {head + "\"a\"\"b\"\n", 4, "expected ="},
-      {head + "\"a\n", 4, "unterminated"},
-      {head + "\"a\"=dword:123456789\n", 4, "dword"},
-      {head + "\"a\"=dword:\n", 4, "dword"},
-      {head + "\"a\"=dword:12g\n", 4, "dword"},
-      {head + "\"a\"=hex:0x\n", 4, "bad byte"},
-      {head + "\"a\"=hex:100\n", 4, "bad byte"},
-      {head + "\"a\"=hex:01,,02\n", 4, "empty byte"},
-      {head + "\"a\"=hex(2:01\n", 4, "hex(N)"},
-      {head + "\"a\"=hex(zz):01\n", 4, "hex(N)"},
-      {head + "\"a\"=hex01\n", 4, "expected :"},
-      {head + "\"a\"=hex:01,\\\n", 4, "past the end"},
-      {head + "\"a\"=hex:01,\\\n  02,\\\n  xx\n", 6, "bad byte"},
-      {head + "\"a\"=str:\"x\"\n", 4, "unknown value data"},
-      {head + "a=\"b\"\n", 4, "not a key"},
-      {head + "\"a\"=\"b\"\n\"c\"=\"" + std::string(1, '\0') + "\"\n", 5, "zero byte"},
+      {"", "not a registry file"},
+      {"garbage\n[HKEY_CURRENT_USER\\K]\n", "not a registry file"},
+      {"Windows Registry Editor Version 4.00\n", "not a registry file"},
+      {"W\0i\0n\0d\0"s, "UTF-16 text without a byte-order mark"},
+      {"\0W\0i\0n"s, "UTF-16 text without a byte-order mark"},
+      {"\xFE\xFF\0W\0i\0n"s, "UTF-16 big-endian"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     RegHive hive;
     RegParseError error;
     EXPECT_FALSE(RegHive::Parse(row.text, kRoot, hive, error));
-    EXPECT_EQ(error.line, row.line);
+    EXPECT_EQ(error.line, 1);
     EXPECT_NE(error.what.find(row.what), std::string::npos) << error.what;
   }
 }

@@ -158,6 +158,36 @@ TEST_F(RegistryMembersTest, DeleteKeyTakesTheSubkeysAlong) {
             kHeader + "[HKEY_CURRENT_USER]\n\n" + kKwKey + "[HKEY_CURRENT_USER\\Kw\\Alphabet]\n\n");
 }
 
+TEST_F(RegistryMembersTest, DeleteKeyKeepsTheLinesTheDeletedKeysKept) {
+  kwregtest::Diagnostics diagnostics;  // the kept lines are named when the file is read
+  WriteFileBytes(store_.UserFile(), kHeader +
+                                        "[HKEY_CURRENT_USER\\Kw]\n"
+                                        "\"A\"=\"1\"\n\n"
+                                        "[HKEY_CURRENT_USER\\Kw\\Gone]\n"
+                                        "; a comment\n"
+                                        "\"X\"=\"y\"\n"
+                                        "# not a value\n\n"
+                                        "[HKEY_CURRENT_USER\\Kw\\Gone\\Below]\n"
+                                        "\"Z\"=dword:0x1\n\n"
+                                        "[HKEY_CURRENT_USER\\Kw\\Stays]\n\n");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Kw", false));
+    ASSERT_TRUE(reg.DeleteKey("gone"));
+  }
+  const std::string text = ReadFileBytes(store_.UserFile());
+  const kwreg::RegHive hive = kwregtest::ParseUserHive(text);
+  EXPECT_EQ(hive.FindKey("Kw\\Gone"), nullptr) << text;
+  ASSERT_NE(hive.FindKey("Kw\\Stays"), nullptr) << text;
+  const kwreg::RegKey* kw = hive.FindKey("Kw");
+  ASSERT_NE(kw, nullptr);
+  std::vector<std::string> kept;
+  for (const kwreg::RegKeptLine& line : kw->KeptLines()) kept.push_back(line.text);
+  EXPECT_EQ(kept, (std::vector<std::string>{"; a comment", "# not a value", "\"Z\"=dword:0x1"}))
+      << text;
+  EXPECT_EQ(kw->Values().size(), 1u);
+}
+
 TEST_F(RegistryMembersTest, AFailedCommitKeepsTheDeletedKeys) {
   WriteTree();
   const std::string before = ReadFileBytes(store_.UserFile());

@@ -118,6 +118,35 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase) {
             kwreg::RegValue::Dword("Count", 2));
 }
 
+TEST_F(RegistryTest, KeysCreatedInABatchKeepTheCaseTheyWereCreatedWith) {
+  {
+    TRegistry seed;
+    ASSERT_TRUE(seed.OpenKey("SOFTWARE\\Kw", true));
+    seed.WriteString("a", "1");
+  }
+  TRegistry reg;
+  // The store has SOFTWARE\Kw; New and Deeper are only this batch's until the commit.
+  ASSERT_TRUE(reg.OpenKey("software\\kw\\New\\Deeper", true));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Kw\\New\\Deeper");
+  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\KW\\NEW", false));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Kw\\New");
+  EXPECT_TRUE(reg.KeyExists("deeper"));
+  EXPECT_FALSE(reg.KeyExists("Deep"));
+  EXPECT_FALSE(reg.KeyExists("DeeperStill"));
+  EXPECT_FALSE(reg.OpenKey("Other", false));
+  // A new step below a created one: the created steps keep their case, the new one its own.
+  ASSERT_TRUE(reg.OpenKey("DEEPER\\Leaf", true));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Kw\\New\\Deeper\\Leaf");
+  TRegistry other;
+  EXPECT_FALSE(other.KeyExists("SOFTWARE\\Kw\\New"));
+  reg.CloseKey();
+  const kwreg::RegHive hive = kwregtest::ParseUserHive(ReadFileBytes(store_.UserFile()));
+  const kwreg::RegKey* leaf = hive.FindKey("software\\kw\\new\\deeper\\leaf");
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(hive.PathOf(*leaf), "SOFTWARE\\Kw\\New\\Deeper\\Leaf");
+  EXPECT_EQ(hive.KeyCount(), 6u);  // the root key, SOFTWARE, Kw and the three created
+}
+
 TEST_F(RegistryTest, ValueTypesInTheFile) {
   {
     TRegistry reg;
@@ -303,12 +332,13 @@ TEST_F(RegistryTest, HandWrittenValuesSurviveAWriteOfAnother) {
 TEST_F(RegistryTest, CorruptFileIsLeftAsItIs) {
   const std::string valid =
       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"a\"=\"b\"\n";
+  // Files the registry editor does not read at all (a bad line is kept instead: the reader's
+  // tests show that).
   const std::vector<std::pair<std::string, int>> corrupt = {
       {"garbage\n", 1},
-      {valid + "\"c\"=dword:xyz\n", 5},
-      {valid + "\"c\"=\"unterminated\n", 5},
-      {valid + "\"c\"=hex:01,\\\n", 5},
-      {valid.substr(0, valid.size() - 3), 4},  // a file cut short in the middle of a line
+      {"\n" + valid, 1},                         // the header must be the first line
+      {std::string("\xFE\xFF\0W\0i\0n", 8), 1},  // UTF-16 big-endian
+      {std::string("W\0i\0n\0d\0", 8), 1},       // UTF-16 without its byte-order mark
   };
   for (const auto& [bytes, line] : corrupt) {
     SCOPED_TRACE(bytes);

@@ -82,6 +82,15 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
+int Diagnostics::Count(const std::string& part) const {
+  int n = 0;
+  for (std::size_t at = lines_.find(part); at != std::string::npos;
+       at = lines_.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 int WaitFor(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {}

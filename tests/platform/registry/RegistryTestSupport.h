@@ -8,7 +8,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/base/Diagnostics.h"
 #include "platform/registry/RegistryHive.h"
 
 namespace kwregtest {
@@ -44,6 +46,20 @@ class TempStore {
  private:
   std::string folder_;
   std::optional<ScopedEnv> env_;
+};
+
+// Collects the diagnostic lines for the life of a scope.
+class Diagnostics {
+ public:
+  Diagnostics() : handler_([this](std::string_view line) { lines_ += std::string(line) + "\n"; }) {}
+  const std::string& Text() const { return lines_; }
+  bool Has(const std::string& part) const { return lines_.find(part) != std::string::npos; }
+  // How often part stands in the lines.
+  int Count(const std::string& part) const;
+
+ private:
+  std::string lines_;
+  kwbase::ScopedDiagnosticHandler handler_;
 };
 
 bool FileExists(const std::string& path);

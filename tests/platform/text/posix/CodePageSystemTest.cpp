@@ -184,4 +184,19 @@ TEST_F(CodePageSystemTest, FailedConversionsGiveNothing) {
   }
 }
 
+TEST_F(CodePageSystemTest, AsciiInTheNamedCodePagesNeedsNoConverter) {
+  NoConverter none;
+  kwbase::ScopedOverride<CodePageSystemCalls> use(none);
+  const std::string ascii = "SOFTWARE\\Microsoft 0x7F \x7F";
+  for (unsigned cp : {949u, 932u, 936u, 950u, 1252u}) {
+    SCOPED_TRACE(cp);
+    SetACP(cp);
+    EXPECT_EQ(AnsiToUtf8(ascii), ascii);
+    EXPECT_EQ(Utf8ToAnsi(ascii), ascii);
+    EXPECT_EQ(AnsiToUtf8(ascii + "\xB0"), "");  // a byte above 127 still asks for one
+  }
+  SetACP(874);  // a code page the layer does not name: even ASCII goes to the system
+  EXPECT_EQ(AnsiToUtf8(ascii), "");
+}
+
 }  // namespace
