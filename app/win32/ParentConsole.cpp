@@ -27,9 +27,9 @@ bool RedirectedByParent(DWORD which) {
 // stream it set up itself, writes to a console one byte at a time, which turns every Korean
 // character into two Latin letters or question marks. On failure the stream stays as it was.
 void WriteToConsole(int descriptor, std::FILE* stream, int buffering) {
-  HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+  HANDLE console =
+      ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   if (console == INVALID_HANDLE_VALUE) return;
   const int opened = ::_open_osfhandle(reinterpret_cast<intptr_t>(console), _O_BINARY);
   if (opened < 0) {

@@ -88,9 +88,8 @@ int main(int argc, char** argv) {
   ClientToScreen(form, &origin);
   wchar_t name[64] = L"";
   GetClassNameW(form, name, 64);
-  std::printf("%d\t%ld\t%ld\t%ld\t%ld\t%s\t%s\n", IsWindowVisible(form) ? 1 : 0, origin.x,
-              origin.y, client.right, client.bottom, Utf8(name).c_str(),
-              Escaped(Utf8(TextOf(form))).c_str());
+  std::printf("%d\t%ld\t%ld\t%ld\t%ld\t%s\t%s\n", IsWindowVisible(form) ? 1 : 0, origin.x, origin.y,
+              client.right, client.bottom, Utf8(name).c_str(), Escaped(Utf8(TextOf(form))).c_str());
   EnumChildWindows(form, PrintWindow, 0);
   return 0;
 }

@@ -74,7 +74,8 @@ SystemValues ExpectedScope(const std::map<std::string, std::string>& table, cons
     std::string value = entry == table.end() ? std::string() : entry->second;
     if (name == "DisplayName" && value.empty()) value = id;
     if (value.empty()) continue;
-    const bool number = name == "ShowSearchSuggestions" || name == "Codepage" || name == "SortIndex";
+    const bool number =
+        name == "ShowSearchSuggestions" || name == "Codepage" || name == "SortIndex";
     values[name] = number ? kwtest::DwordValue(static_cast<std::uint32_t>(std::stoul(value)))
                           : kwtest::StringValue(value);
   }
@@ -521,10 +522,12 @@ TEST_F(FormWindowTest, AWriteTheRegistryRefusesReachesTheExceptionDisplay) {
     if (row.registeredFirst) {
       Click(f->btnSetProvider_Daum);
       ASSERT_EQ(f->lblMsg->Caption(), "등록Ok!");
-      f->tmMsgTimer(f->tmMsg);
     } else {
       ASSERT_TRUE(kwtest::MakeKey(daum));
     }
+    // The message of an earlier click is hidden, so that a refused write is seen to show none.
+    f->tmMsgTimer(f->tmMsg);
+    ASSERT_FALSE(win::Inspect(f->lblMsg).visible);
     const std::optional<SystemValues> before = kwtest::ReadValues(daum);
     {
       kwtest::ReadOnlyKey locked(daum);
@@ -557,10 +560,14 @@ TEST_F(FormWindowTest, TheKeyboardWalksTheWindowInItsOrderAndEscapeCloses) {
   TfrmMain* f = Create();
   ASSERT_TRUE(win::Activate(f));
   // Top to bottom on the left, then the help link, the home link and 닫기; round again.
-  std::vector<TControl*> order = {f->btnSetProvider_Google, f->btnSetProvider_Naver,
-                                  f->btnSetProvider_Daum,   f->btnSetProvider_Yahoo,
-                                  f->btnSetProvider_Bing,   f->lblHelpLink,
-                                  f->lblWebHome,            f->btnClose};
+  std::vector<TControl*> order = {f->btnSetProvider_Google,
+                                  f->btnSetProvider_Naver,
+                                  f->btnSetProvider_Daum,
+                                  f->btnSetProvider_Yahoo,
+                                  f->btnSetProvider_Bing,
+                                  f->lblHelpLink,
+                                  f->lblWebHome,
+                                  f->btnClose};
   EXPECT_EQ(win::FocusedControl(f), order[0]);
   for (std::size_t i = 1; i <= order.size(); ++i) {
     ASSERT_TRUE(win::SimulateKey(f, win::kVkTab));
