@@ -11,8 +11,10 @@
 #     read back with reg export and iconv and compared value for value and type for type with
 #     the provider table PROVIDERS.
 #   quorvel-e2e.sh command-line PROGRAM PROVIDERS WORK
-#     Quorvel.exe --register all, the same comparison; --list through a pipe, and in a console
-#     (cmd in a terminal) in Korean and English; --unregister all removes the five keys.
+#     Quorvel.exe with options, through pipes and in a console (cmd in a terminal), with their
+#     output and exit codes: --register google (its key alone), in Korean and English; a wrong
+#     name (exit code 2, nothing written); --register all and the same comparison; --list;
+#     --version; --unregister all removes the five keys.
 #
 # Both start from an empty SearchScopes key and leave HKCU\SOFTWARE\Microsoft\Internet
 # Explorer\SearchScopes as they found it: exported before and imported again at the end, or
@@ -272,12 +274,35 @@ window_run() {
 
 # ---- the command line ----
 
-# What a console shows of the program's output: the program run with the option $2 by cmd in a
-# terminal (script), the console's control sequences removed, blanks squeezed.
+# What a console shows of the program run with the options $2...: cmd in a terminal (script)
+# runs it and then prints "exit <its exit code>" as the last line; the console's control
+# sequences removed, carriage returns dropped, blanks squeezed. The options hold no blanks.
 in_console() {
-  KW_PROGRAM=$windows_program KW_OPTION=$2 program_env "$1" \
-    script -qec 'wine cmd /c "$KW_PROGRAM" "$KW_OPTION"' /dev/null </dev/null 2>/dev/null |
+  local lang=$1
+  shift
+  KW_PROGRAM=$windows_program KW_OPTIONS="$*" program_env "$lang" \
+    script -qec 'wine cmd /c "$KW_PROGRAM" $KW_OPTIONS; echo "exit $?"' /dev/null \
+    </dev/null 2>/dev/null |
     sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\x1b\][^\x07]*\x07//g' | tr -d '\r' | tr -s ' '
+}
+
+# The program through pipes under C.UTF-8: standard output, then "exit <code>"; standard error
+# goes to the file $work/stderr.
+piped() {
+  local code=0 out
+  out=$(program_env C.UTF-8 wine "$program" "$@" </dev/null 2>"$work/stderr" | tr -d '\r') ||
+    code=$?
+  if [ -n "$out" ]; then printf '%s\n' "$out"; fi
+  echo "exit $code"
+}
+
+# Fails unless $1 (what ran) printed exactly $2.
+expect_output() {
+  printf '%s\n' "$2"
+  [ "$2" = "$3" ] || {
+    diff <(printf '%s\n' "$3") <(printf '%s\n' "$2") >&2 || true
+    fail "$1 printed something else (< wanted, > printed)"
+  }
 }
 
 list_lines() {  # state text, then the default line
@@ -287,28 +312,48 @@ list_lines() {  # state text, then the default line
 }
 
 command_line_run() {
-  local out code=0
-  out=$(program_env C.UTF-8 wine "$program" --register all </dev/null 2>&1) || code=$?
-  printf '%s\n' "$out"
-  [ "$code" -eq 0 ] || fail "--register all ended with exit code $code"
-  check_scopes
+  local p out
+  # One provider through a pipe: its key alone is written.
+  out=$(piped --register google)
+  expect_output "--register google through a pipe" "$out" \
+    "$(printf 'Registered the search provider google.\nexit 0')"
+  for p in $providers_in_order; do
+    if [ "$p" = google ]; then
+      key_exists "$scopes\\$(key_of "$p")" || fail "--register google wrote no key for google"
+    else
+      key_exists "$scopes\\$(key_of "$p")" && fail "--register google wrote a key for $p"
+    fi
+  done
 
-  out=$(program_env C.UTF-8 wine "$program" --list </dev/null 2>/dev/null | tr -d '\r' | tr -s ' ')
-  printf '%s\n' "$out"
-  [ "$out" = "$(list_lines registered 'Default search provider: none')" ] ||
-    fail "--list through a pipe printed something else"
-
+  # The same in a Korean console, and a wrong name in an English one: nothing done, exit code 2.
   windows_program=$(winepath -w "$program" 2>/dev/null)
-  out=$(in_console ko_KR.UTF-8 --list)
-  printf '%s\n' "$out"
-  [ "$out" = "$(list_lines 등록됨 '기본 검색 공급자: 없음')" ] ||
-    fail "--list in a Korean console printed something else"
-  out=$(in_console C.UTF-8 --version)
-  [ "$out" = "Quorvel 0.9.1" ] || fail "--version in a console printed '$out'"
-  echo "in a console: $out"
+  out=$(in_console ko_KR.UTF-8 --register google)
+  expect_output "--register google in a Korean console" "$out" \
+    "$(printf 'google 검색 공급자를 등록했습니다.\nexit 0')"
+  out=$(in_console C.UTF-8 --register nosuch)
+  expect_output "--register nosuch in a console" "$out" \
+    "$(printf "quorvel: unknown search provider 'nosuch'\nValid names: google, naver, daum, yahoo, bing, all\nTry 'quorvel --help' for more.\nexit 2")"
+  out=$(piped --register nosuch)
+  [ "$out" = "exit 2" ] || fail "--register nosuch through a pipe: '$out'"
+  grep -q "unknown search provider 'nosuch'" "$work/stderr" ||
+    fail "--register nosuch wrote no reason on standard error"
 
-  out=$(program_env C.UTF-8 wine "$program" --unregister all </dev/null 2>&1) || fail "--unregister all failed"
-  local p
+  # All five, checked value for value against the table, then listed.
+  out=$(piped --register all)
+  printf '%s\n' "$out"
+  [ "${out##*$'\n'}" = "exit 0" ] || fail "--register all: ${out##*$'\n'}"
+  check_scopes
+  out=$(piped --list | tr -s ' ')
+  expect_output "--list through a pipe" "$out" \
+    "$(list_lines registered 'Default search provider: none'; echo 'exit 0')"
+  out=$(in_console ko_KR.UTF-8 --list)
+  expect_output "--list in a Korean console" "$out" \
+    "$(list_lines 등록됨 '기본 검색 공급자: 없음'; echo 'exit 0')"
+  out=$(in_console C.UTF-8 --version)
+  expect_output "--version in a console" "$out" "$(printf 'Quorvel 0.9.1\nexit 0')"
+
+  out=$(piped --unregister all)
+  [ "${out##*$'\n'}" = "exit 0" ] || fail "--unregister all: ${out##*$'\n'}"
   for p in $providers_in_order; do
     key_exists "$scopes\\$(key_of "$p")" && fail "--unregister all left $p's key"
   done
