@@ -1,9 +1,10 @@
 # Checks what a Windows user is given: the dist folder holds Quorvel.exe and help.html and nothing
 # else, the zip beside it holds the same two files with the same bytes, help.html is the page the
 # program ships, and Quorvel.exe is a window program (GUI subsystem, no console window) without
-# debugging information.
+# debugging information whose import table leaves out the DLLs it loads on first use (it names
+# each of them, for its first call).
 #   cmake -DOBJDUMP=<objdump> -DDIST=<dist folder> -DZIP=<zip> -DHELP=<help.html> -DWORK=<folder>
-#         -P DistFolder.cmake
+#         "-DDELAY_LOADED=<dll>;..." -P DistFolder.cmake
 cmake_minimum_required(VERSION 3.25)
 set(wanted "Quorvel.exe;help.html")
 
@@ -51,5 +52,19 @@ endif()
 if(dump MATCHES "\\.debug_")
   message(FATAL_ERROR "${DIST}/Quorvel.exe carries debugging information")
 endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" imported "${dump}")
+string(TOLOWER "${imported}" imported)
+file(STRINGS "${DIST}/Quorvel.exe" named REGEX "^[A-Za-z0-9_.-]+\\.[dD][lL][lL]$")
+string(TOLOWER "${named}" named)
+foreach(dll IN LISTS DELAY_LOADED)
+  string(TOLOWER "${dll}" dll)
+  if("dll name: ${dll}" IN_LIST imported)
+    message(FATAL_ERROR "Quorvel.exe loads ${dll} at its start: a function of it is imported "
+                        "that kw_delay_load does not name")
+  endif()
+  if(NOT dll IN_LIST named)
+    message(FATAL_ERROR "Quorvel.exe never calls into ${dll}: leave it out of kw_delay_load")
+  endif()
+endforeach()
 file(SIZE "${DIST}/Quorvel.exe" size)
 message(STATUS "Quorvel.exe: ${size} bytes")

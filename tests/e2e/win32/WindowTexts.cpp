@@ -1,18 +1,24 @@
 // Test helper for the end-to-end run: what another process's window holds, read through the
 // system from outside that process (its windows' own texts and places, not pixels).
 //
-//   window_texts.exe "Quorvel 0.9.1"
+//   window_texts.exe [--accessible] "Quorvel 0.9.1"
 //
 // finds the top-level window of that title and writes one line per window below it, parents
 // before their children in the system's order, in UTF-8:
 //
 //   <shown 0|1> TAB <left> TAB <top> TAB <width> TAB <height> TAB <class> TAB <text>
 //
+// and with --accessible two more columns, what a screen reader reads of the window: TAB <role>
+// TAB <name> (the system's text of the role, the name as the window's process gives it; both
+// empty when the window answers with no object).
+//
 // The place is in screen pixels (the X server's root window under Wine); shown is 1 only when the
 // window and all its parents are visible. In the text, a backslash, carriage return, line feed
 // and tab are written as \\, \r, \n and \t, so that each window stays on one line. Exit code 0,
 // or 1 when no such window exists.
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <cstdio>
 #include <string>
@@ -61,26 +67,62 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
+// What a screen reader reads of the window's client area: its role's text and its name, asked
+// through Active Accessibility from this process (the window's process answers WM_GETOBJECT
+// with the window layer's own object), as "TAB role TAB name"; empty when the window gives no
+// object.
+std::string Accessible(HWND window) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                        __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&object))) ||
+      object == nullptr) {
+    return std::string();
+  }
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  std::string out = "\t";
+  VARIANT role;
+  VariantInit(&role);
+  if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) {
+    wchar_t text[64] = L"";
+    GetRoleTextW(static_cast<DWORD>(role.lVal), text, 64);
+    out += Utf8(text);
+  }
+  BSTR name = nullptr;
+  out += "\t";
+  if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr) {
+    out += Escaped(Utf8(std::wstring(name, SysStringLen(name))));
+    SysFreeString(name);
+  }
+  object->Release();
+  return out;
+}
+
+BOOL CALLBACK PrintWindow(HWND window, LPARAM accessible) {
   RECT r{};
   GetWindowRect(window, &r);
   wchar_t name[64] = L"";
   GetClassNameW(window, name, 64);
-  std::printf("%d\t%ld\t%ld\t%ld\t%ld\t%s\t%s\n", IsWindowVisible(window) ? 1 : 0, r.left, r.top,
+  std::printf("%d\t%ld\t%ld\t%ld\t%ld\t%s\t%s%s\n", IsWindowVisible(window) ? 1 : 0, r.left, r.top,
               r.right - r.left, r.bottom - r.top, Utf8(name).c_str(),
-              Escaped(Utf8(TextOf(window))).c_str());
+              Escaped(Utf8(TextOf(window))).c_str(), accessible ? Accessible(window).c_str() : "");
   return TRUE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: window_texts <window title>\n");
+  const bool accessible = argc == 3 && std::string(argv[1]) == "--accessible";
+  if (argc != 2 && !accessible) {
+    std::fprintf(stderr, "usage: window_texts [--accessible] <window title>\n");
     return 2;
   }
-  HWND form = FindWindowW(nullptr, Wide(argv[1]).c_str());
+  HWND form = FindWindowW(nullptr, Wide(argv[argc - 1]).c_str());
   if (form == nullptr) return 1;
+  if (accessible) CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   // The form's client area, then every window below it (EnumChildWindows walks them all).
   RECT client{};
   GetClientRect(form, &client);
@@ -88,8 +130,10 @@ int main(int argc, char** argv) {
   ClientToScreen(form, &origin);
   wchar_t name[64] = L"";
   GetClassNameW(form, name, 64);
-  std::printf("%d\t%ld\t%ld\t%ld\t%ld\t%s\t%s\n", IsWindowVisible(form) ? 1 : 0, origin.x, origin.y,
-              client.right, client.bottom, Utf8(name).c_str(), Escaped(Utf8(TextOf(form))).c_str());
-  EnumChildWindows(form, PrintWindow, 0);
+  std::printf("%d\t%ld\t%ld\t%ld\t%ld\t%s\t%s%s\n", IsWindowVisible(form) ? 1 : 0, origin.x,
+              origin.y, client.right, client.bottom, Utf8(name).c_str(),
+              Escaped(Utf8(TextOf(form))).c_str(), accessible ? Accessible(form).c_str() : "");
+  EnumChildWindows(form, PrintWindow, accessible ? 1 : 0);
+  if (accessible) CoUninitialize();
   return 0;
 }

@@ -4,8 +4,9 @@
 #
 #   quorvel-e2e.sh window LANG PROGRAM WINDOW_TEXTS PROVIDERS WORK
 #     The program started under LANG; its window found by its title with xdotool; its captions
-#     read from its windows by window_texts.exe (the system's view of them, not pixels) and
-#     compared with the language's; each provider button found by its caption and clicked with
+#     read from its windows by window_texts.exe (the texts its windows hold, and what the window
+#     layer tells a screen reader through Active Accessibility; not pixels) and compared with the
+#     language's; each provider button found by its caption and clicked with
 #     xdotool, "등록Ok!" seen each time, a screenshot of the window kept in WORK
 #     (quorvel-<LANG>.png); 닫기 clicked and exit code 0. Then the five SearchScopes\{GUID} keys
 #     read back with reg export and iconv and compared value for value and type for type with
@@ -165,8 +166,19 @@ check_scopes() {
 
 # ---- the window ----
 
-# The windows of the program's form (window_texts.exe), carriage returns of the lines dropped.
-window_texts() { run_wine "$texts_helper" "$title" | tr -d '\r'; }
+# The windows of the program's form (window_texts.exe, with --accessible what a screen reader
+# reads of each, role texts in English), carriage returns of the lines dropped.
+window_texts() {
+  env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 wine "$texts_helper" "$@" "$title" </dev/null \
+    2>/dev/null | tr -d '\r'
+}
+
+# True when the listing $1 shows a window whose text is $2, read by a screen reader as the role
+# $3 and the name $4.
+reads_as() {
+  KW_TEXT=$2 KW_ROLE=$3 KW_NAME=$4 awk -F'\t' '$1 == 1 && $7 == ENVIRON["KW_TEXT"] &&
+      $8 == ENVIRON["KW_ROLE"] && $9 == ENVIRON["KW_NAME"] { found = 1 } END { exit !found }' <<<"$1"
+}
 
 # The middle of the shown window whose text is $2 in the listing $1, as "x y"; nothing if none.
 # (The text reaches awk through the environment: -v would turn its \r and \n into the characters.)
@@ -185,16 +197,18 @@ shows_text() {
 click_at() { xdotool mousemove "$1" "$2" click 1 >/dev/null; }
 
 window_run() {
-  local lang=$1 listing
-  local -a ids buttons captions
+  local lang=$1 listing i
+  local -a ids buttons names captions
   read -r -a ids <<<"$providers_in_order"
   if [ "$lang" = ko_KR.UTF-8 ]; then
     buttons=("구  글" "네이버" "다  음" "야  후" "  빙  ")
+    names=("구글" "네이버" "다음" "야후" "빙")  # what a screen reader says: no layout blanks
     captions=("원하는 검색공급자를 클릭하여 추가할 수 있습니다.\\r\\n\\r\\n추가된 검색공급자를 확인하려면 IE를 종료후 재실행해주세요."
               "사용 방법 및 문의는 여길 클릭하세요." "닫기")
     home_start="만든이 KW - "
   else
     buttons=("Google" "Naver" "Daum" "Yahoo" "Bing")
+    names=("${buttons[@]}")
     captions=("You can add it by clicking on the desired search provider.\\n\\nIf you want to see search provider in IE, please re-run after quit IE."
               "How to use and inquires, please click here." "닫기")
     home_start="Made by KW - "
@@ -219,19 +233,27 @@ window_run() {
   [ -n "$window" ] || fail "no window titled '$title' appeared"
   echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 
-  # Its captions, as its windows hold them.
-  listing=$(window_texts)
+  # Its captions, as its windows hold them and as the window layer gives them to a screen reader
+  # (asked from this process: the program answers with its own accessible objects).
+  listing=$(window_texts --accessible)
   printf '%s\n' "$listing"
   local c
   for c in "${buttons[@]}" "${captions[@]}"; do
     shows_text "$listing" "$c" || fail "no shown window has the caption '$c' under $lang"
   done
+  for i in 0 1 2 3 4; do
+    reads_as "$listing" "${buttons[$i]}" "push button" "${names[$i]}" ||
+      fail "a screen reader does not read '${buttons[$i]}' as the push button '${names[$i]}'"
+  done
+  reads_as "$listing" "${captions[1]}" link "${captions[1]}" ||
+    fail "a screen reader does not read '${captions[1]}' as a link"
+  reads_as "$listing" 닫기 "push button" 닫기 || fail "a screen reader does not read 닫기"
   shows_text "$listing" "$home_start" start ||
     fail "the home-page link does not begin with '$home_start'"
   shows_text "$listing" "등록Ok!" && fail "the status message shows before any click"
 
   # Each provider button, found by its caption.
-  local i at key status
+  local at key status
   for i in 0 1 2 3 4; do
     at=$(middle_of "$listing" "${buttons[$i]}")
     [ -n "$at" ] || fail "no button '${buttons[$i]}'"
