@@ -5,8 +5,8 @@
 // the program's back end paints its own; the glyphs are the program's PNG resources decoded with
 // WIC. With KW_EXIT_AFTER_FIRST_PAINT set (not "0") it quits once the window has painted the
 // first time, as the program does.
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -42,8 +42,8 @@ int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 
 // "맑은 고딕" when the system has it, else the first Korean face it has, with HANGUL_CHARSET.
 HFONT KoreanFont(bool link) {
-  static const wchar_t* const faces[] = {L"맑은 고딕", L"Malgun Gothic", L"NanumGothic",
-                                         L"Noto Sans CJK KR", L"UnDotum", L"Gulim"};
+  static const wchar_t* const faces[] = {L"맑은 고딕",        L"Malgun Gothic", L"NanumGothic",
+                                         L"Noto Sans CJK KR", L"UnDotum",       L"Gulim"};
   const wchar_t* chosen = faces[0];
   HDC screen = GetDC(nullptr);
   for (const wchar_t* face : faces) {
@@ -81,18 +81,25 @@ HBITMAP DecodeGlyph(IWICImagingFactory* wic, const wchar_t* resource) {
                                              &decoder)) &&
       SUCCEEDED(decoder->GetFrame(0, &frame)) &&
       SUCCEEDED(wic->CreateFormatConverter(&converter)) &&
-      SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA,
-                                      WICBitmapDitherTypeNone, nullptr, 0,
-                                      WICBitmapPaletteTypeCustom)) &&
+      SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone,
+                                      nullptr, 0, WICBitmapPaletteTypeCustom)) &&
       SUCCEEDED(converter->GetSize(&width, &height))) {
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), static_cast<LONG>(width),
-                      -static_cast<LONG>(height), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER),
+                      static_cast<LONG>(width),
+                      -static_cast<LONG>(height),
+                      1,
+                      32,
+                      BI_RGB,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0};
     void* pixels = nullptr;
     bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (bitmap != nullptr &&
-        FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
-                                     static_cast<BYTE*>(pixels)))) {
+    if (bitmap != nullptr && FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
+                                                          static_cast<BYTE*>(pixels)))) {
       DeleteObject(bitmap);
       bitmap = nullptr;
     }
@@ -184,8 +191,8 @@ HWND Add(HWND parent, int x, int y, int w, int h, const wchar_t* text, Control c
   Control* kept = &gControls[gControlCount++];
   *kept = c;
   HWND window = CreateWindowExW(0, L"KwMinimalControl", text,
-                                WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), x, y, w,
-                                h, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), x, y, w, h,
+                                parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(kept));
   return window;
 }
@@ -219,14 +226,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   RECT frame{0, 0, 329, 229};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
   const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  HWND window = CreateWindowExW(0, L"KwMinimalForm", L"Quorvel 0.9.1", style,
-                                (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                                (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr,
-                                instance, nullptr);
+  HWND window = CreateWindowExW(
+      0, L"KwMinimalForm", L"Quorvel 0.9.1", style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+      (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, instance, nullptr);
 
   IWICImagingFactory* wic = nullptr;
-  CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                   IID_PPV_ARGS(&wic));
+  CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&wic));
   HWND p1 = Add(window, 0, 0, 329, 229, L"", {Kind::kPanel, kPanelFill, kNone, gFont});
   HWND box = Add(p1, 9, 9, 311, 182, L"", {Kind::kPanel, kWhite, kPanelBorder, gFont});
   HWND p2 = Add(box, 4, 4, 185, 174, L"", {Kind::kPanel, kGroup, kGroupBorder, gFont});
