@@ -8,9 +8,9 @@
 //
 //   <shown 0|1> TAB <left> TAB <top> TAB <width> TAB <height> TAB <class> TAB <text>
 //
-// and with --accessible two more columns, what a screen reader reads of the window: TAB <role>
-// TAB <name> (the system's text of the role, the name as the window's process gives it; both
-// empty when the window answers with no object).
+// and with --accessible three more columns, what a screen reader reads of the window: TAB <role>
+// TAB <name> TAB <description> (the system's text of the role, the name and description as the
+// window's process gives them; all empty when the window answers with no object).
 //
 // The place is in screen pixels (the X server's root window under Wine); shown is 1 only when the
 // window and all its parents are visible. In the text, a backslash, carriage return, line feed
@@ -69,8 +69,8 @@ std::wstring TextOf(HWND window) {
 
 // What a screen reader reads of the window's client area: its role's text and its name, asked
 // through Active Accessibility from this process (the window's process answers WM_GETOBJECT
-// with the window layer's own object), as "TAB role TAB name"; empty when the window gives no
-// object.
+// with the window layer's own object), as "TAB role TAB name TAB description"; empty when the
+// window gives no object.
 std::string Accessible(HWND window) {
   IAccessible* object = nullptr;
   if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
@@ -96,6 +96,12 @@ std::string Accessible(HWND window) {
   if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr) {
     out += Escaped(Utf8(std::wstring(name, SysStringLen(name))));
     SysFreeString(name);
+  }
+  BSTR description = nullptr;
+  out += "\t";
+  if (SUCCEEDED(object->get_accDescription(self, &description)) && description != nullptr) {
+    out += Escaped(Utf8(std::wstring(description, SysStringLen(description))));
+    SysFreeString(description);
   }
   object->Release();
   return out;

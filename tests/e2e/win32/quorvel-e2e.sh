@@ -248,6 +248,14 @@ window_run() {
   reads_as "$listing" "${captions[1]}" link "${captions[1]}" ||
     fail "a screen reader does not read '${captions[1]}' as a link"
   reads_as "$listing" 닫기 "push button" 닫기 || fail "a screen reader does not read 닫기"
+  # The help link leads to the page beside the program (its description is the address).
+  local help
+  help="file:///$(winepath -w "$program" 2>/dev/null | sed -e 's|\\|/|g' -e 's|/[^/]*$|/help.html|' \
+    -e 's| |%20|g')"
+  KW_TEXT=${captions[1]} KW_HELP=$help awk -F'\t' '$7 == ENVIRON["KW_TEXT"] &&
+      $10 == ENVIRON["KW_HELP"] { found = 1 } END { exit !found }' <<<"$listing" ||
+    fail "the help link does not lead to $help"
+  echo "the help link leads to $help"
   shows_text "$listing" "$home_start" start ||
     fail "the home-page link does not begin with '$home_start'"
   shows_text "$listing" "등록Ok!" && fail "the status message shows before any click"

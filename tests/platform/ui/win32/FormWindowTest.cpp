@@ -318,6 +318,12 @@ TEST_F(FormWindowTest, LinksShowTheHandAndHandTheirHintToTheShell) {
   EXPECT_TRUE(win::Inspect(f->lblWebHome).linkCursor);
   EXPECT_TRUE(win::Inspect(f->lblHelpLink).linkCursor);
   EXPECT_FALSE(win::Inspect(f->lblHelp).linkCursor);
+  // The help page shipped beside the program, as a file address of its folder.
+  std::string folder = Application->ExeName();
+  folder.erase(folder.find_last_of('\\') + 1);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  ASSERT_EQ(folder.find_first_of(" %"), std::string::npos) << folder;  // nothing to escape
+  EXPECT_EQ(f->lblHelpLink->Hint(), "file:///" + folder + "help.html");
   Click(f->lblWebHome);
   Click(f->lblHelpLink);
   ASSERT_EQ(gShellCalls.size(), 2u);
