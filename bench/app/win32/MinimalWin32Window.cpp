@@ -1,9 +1,9 @@
 // The yardstick for Quorvel.exe's start-up on Windows: the same window written straight on
 // Win32, with the same controls, texts, fonts, glyphs, colours and resources (it links the
 // program's resource script), and nothing of the window layer, the library or the provider
-// table. Every control is a child window of one registered class that paints itself, flat, as
-// the program's back end paints its own; the glyphs are the program's PNG resources decoded with
-// WIC. With KW_EXIT_AFTER_FIRST_PAINT set (not "0") it quits once the window has painted the
+// table. Every control but the memo (the system's edit control, as in the program) is a child
+// window of one registered class that paints itself, flat, as the program's back end paints its
+// own; the glyphs are the program's PNG resources decoded with WIC. With KW_EXIT_AFTER_FIRST_PAINT set (not "0") it quits once the window has painted the
 // first time, as the program does.
 #include <wincodec.h>
 #include <windows.h>
@@ -19,7 +19,7 @@ constexpr COLORREF kGroupBorder = RGB(0xE1, 0xE1, 0xE1), kButtonFill = RGB(0xE9,
 constexpr COLORREF kButtonBorder = RGB(0xC8, 0xC8, 0xC8), kBlue = RGB(0, 0, 0xFF);
 constexpr COLORREF kNone = 0xFFFFFFFF;
 
-enum class Kind { kPanel, kButton, kLabel, kLink, kMemo };
+enum class Kind { kPanel, kButton, kLabel, kLink };
 
 struct Control {
   Kind kind = Kind::kPanel;
@@ -244,7 +244,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         {Kind::kButton, kButtonFill, kButtonBorder, gFont, glyph});
   }
   if (wic != nullptr) wic->Release();
-  Add(box, 272, 136, 25, 37, L"", {Kind::kMemo, kWhite, kPanelBorder, gFont}, false);
+  // The memo is the system's edit control, hidden, as the program's is.
+  HWND memo = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                              WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 272, 136, 25,
+                              37, box, nullptr, instance, nullptr);
+  SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(gFont), FALSE);
   HWND p3 = Add(box, 192, 1, 118, 180, L"", {Kind::kPanel, kWhite, kNone, gFont});
   Add(p3, 3, 3, 112, 120,
       L"원하는 검색공급자를 클릭하여 추가할 수 있습니다.\r\n\r\n추가된 검색공급자를 확인하려면 "
