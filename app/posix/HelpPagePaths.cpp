@@ -1,6 +1,6 @@
 // POSIX: program paths are '/' paths already, and an absolute path follows "file://".
-#include "app/HelpPage.h"
 #include "app/HelpPagePaths.h"
+#include "app/HelpPage.h"
 
 std::string SlashedPath(const std::string& path) { return path; }
 

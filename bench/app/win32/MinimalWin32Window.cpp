@@ -3,8 +3,8 @@
 // program's resource script), and nothing of the window layer, the library or the provider
 // table. Every control but the memo (the system's edit control, as in the program) is a child
 // window of one registered class that paints itself, flat, as the program's back end paints its
-// own; the glyphs are the program's PNG resources decoded with WIC. With KW_EXIT_AFTER_FIRST_PAINT set (not "0") it quits once the window has painted the
-// first time, as the program does.
+// own; the glyphs are the program's PNG resources decoded with WIC. With KW_EXIT_AFTER_FIRST_PAINT
+// set (not "0") it quits once the window has painted the first time, as the program does.
 #include <wincodec.h>
 #include <windows.h>
 
