@@ -5,8 +5,9 @@
 // window of one registered class that paints itself, flat, as the program's back end paints its
 // own; the glyphs are the program's PNG resources decoded with WIC. With KW_EXIT_AFTER_FIRST_PAINT
 // set (not "0") it quits once the window has painted the first time, as the program does.
-#include <wincodec.h>
 #include <windows.h>
+
+#include <wincodec.h>
 
 #include <cstdlib>
 #include <cstring>
