@@ -37,7 +37,7 @@ clean:
 # The windows preset's folder.
 WINDOWS_DIR := build-windows
 
-.PHONY: windows test-windows
+.PHONY: windows test-windows bench-windows
 
 windows:
 	scripts/install-deps windows
@@ -48,3 +48,11 @@ windows:
 
 test-windows: windows
 	JOBS=$(JOBS) scripts/wine-test $(WINDOWS_DIR)
+
+# Start-up of Quorvel.exe against the minimal Win32 window, both under Wine (bench/README.md):
+# builds the yardstick into build-windows/ and runs bench/app/compare_startup_wine.sh.
+bench-windows: windows
+	scripts/install-deps bench-windows
+	cmake --preset windows -DKW_BUILD_BENCH=ON $(WINDOWS_CMAKE_FLAGS)
+	cmake --build --preset windows -j $(JOBS) --target kw_minimal_win32_window quorvel_dist
+	bench/app/compare_startup_wine.sh $(WINDOWS_DIR)

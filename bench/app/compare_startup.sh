@@ -34,25 +34,6 @@ measure() {  # program label: appends "milliseconds kilobytes" lines to $work/la
   echo "$(( (end - start) / 1000000 )) $(cat "$work/rss")" >> "$work/$2"
 }
 
-measure "$program" warm; measure "$minimal" warm   # fill the caches first
-for _ in $(seq "$runs"); do
-  if (( RANDOM % 2 )); then
-    measure "$program" program; measure "$minimal" minimal
-  else
-    measure "$minimal" minimal; measure "$program" program
-  fi
-done
-
-# min / median / max of one column of a file (the median of an even count: the mean of the two
-# middle values)
-spread() {
-  cut -d' ' -f"$2" "$1" | sort -n | awk '{a[NR]=$1} END {
-    m = NR % 2 ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2
-    printf "%s / %s / %s", a[1], m, a[NR]}'
-}
-median_of() { spread "$1" "$2" | awk -F' / ' '{print $2}'; }
-ratio() { awk -v a="$(median_of "$work/program" "$1")" -v b="$(median_of "$work/minimal" "$1")" \
-  'BEGIN{printf "%.3f", a/b}'; }
-echo "runs: $runs each; min / median / max"
-echo "start to first paint: program $(spread "$work/program" 1) ms, minimal Qt window $(spread "$work/minimal" 1) ms, ratio of medians $(ratio 1)"
-echo "peak memory (max RSS): program $(spread "$work/program" 2) kB, minimal Qt window $(spread "$work/minimal" 2) kB, ratio of medians $(ratio 2)"
+source "$(dirname "$0")/startup_pairs.sh"
+run_pairs "$runs" "$program" "$minimal"
+report "minimal Qt window"

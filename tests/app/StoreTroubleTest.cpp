@@ -33,6 +33,23 @@ TEST(StoreTrouble, EachKindOfStoreLineGetsItsReason) {
       {"kwreg: cannot flush the folder /s: Input/output error",
        "저장소 오류: cannot flush the folder /s: Input/output error",
        "Store error: cannot flush the folder /s: Input/output error"},
+      {"kwreg: C:\\Users\\kim\\kwreg\\HKEY_CURRENT_USER.reg:7: bad key line; the file is left as "
+       "it is",
+       "저장소 파일 C:\\Users\\kim\\kwreg\\HKEY_CURRENT_USER.reg의 7번째 줄을 읽을 수 없습니다. "
+       "파일을 고치거나 다른 곳으로 옮긴 뒤 다시 시도하세요.",
+       "Line 7 of the store file C:\\Users\\kim\\kwreg\\HKEY_CURRENT_USER.reg cannot be read. "
+       "Repair the file or move it elsewhere, then try again."},
+      {"kwreg: the folder /a takes no writes: b takes no writes: Permission denied",
+       "저장소 폴더 /a takes no writes: b에 쓸 수 없습니다. 폴더의 쓰기 권한을 확인하거나, "
+       "KWREG_HOME을 쓸 수 있는 폴더로 정하세요.",
+       "The store folder /a takes no writes: b takes no writes. Check its permissions, or set "
+       "KWREG_HOME to a folder you can write to."},
+      {"kwreg: the folder /a takes no writes: Permission\ndenied",
+       "저장소 오류: the folder /a takes no writes: Permission\ndenied",
+       "Store error: the folder /a takes no writes: Permission\ndenied"},
+      {"kwreg: /s.reg:x: bad; the file is left as it is",
+       "저장소 오류: /s.reg:x: bad; the file is left as it is",
+       "Store error: /s.reg:x: bad; the file is left as it is"},
       {"kwfs: something else", "", ""},
       {"", "", ""},
   };

@@ -1,4 +1,6 @@
 # Checks that a Windows program imports only DLLs of the system, never a C++ or thread runtime:
+# the DLLs of its import table, and every DLL it names anywhere (those it loads on first use,
+# whose names objdump does not list, and those it loads by name).
 #   cmake -DOBJDUMP=<objdump> -DPROGRAM=<program.exe> -P SystemDllsOnly.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
@@ -19,4 +21,12 @@ foreach(entry IN LISTS names)
     message(FATAL_ERROR "${PROGRAM} imports ${dll}.dll, which is not a DLL of the system")
   endif()
   message(STATUS "imports ${dll}.dll")
+endforeach()
+file(STRINGS "${PROGRAM}" named REGEX "^[A-Za-z0-9_.-]+\\.[dD][lL][lL]$")
+foreach(dll IN LISTS named)
+  string(TOLOWER "${dll}" dll)
+  string(REGEX REPLACE "\\.dll$" "" dll "${dll}")
+  if(NOT dll IN_LIST system)
+    message(FATAL_ERROR "${PROGRAM} names ${dll}.dll, which is not a DLL of the system")
+  endif()
 endforeach()

@@ -1,12 +1,19 @@
 // The program's main window through the Win32 back end: its windows follow the layout table,
-// title and captions per language, Korean text renders, the links show the hand and hand their
-// address to the shell, a provider click shows the status message and the window timer hides
-// it after its time, the close box and the close button close alike, and resizing keeps the
-// footer on its edges. What the registration writes is checked by the program's own form tests
-// against the registry store; here the registry only has to take the writes.
+// title and captions per language, Korean text renders, each provider button writes exactly its
+// table's values with their types into the real registry (read back through the system's own
+// calls), a write the registry refuses reaches the exception display, the links show the hand
+// and hand their address to the shell, a provider click shows the status message and the window
+// timer hides it after its time, the keyboard walks the window in its order, screen readers read
+// its names, the close box and the close button close alike, and resizing keeps the footer on
+// its edges. Every test starts without search scopes and leaves the key as it found it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +21,10 @@
 #include "app/Form_main.h"
 #include "kwlib/Kwhash.h"
 #include "kwlib/text/Numbers.h"
+#include "platform/base/Ascii.h"
 #include "platform/ui/win32/Win32Inspect.h"
 #include "tests/platform/ui/win32/KoreanFaces.h"
+#include "tests/platform/ui/win32/SearchScopesKeys.h"
 #include "tests/support/ScopedApplication.h"
 
 namespace {
@@ -23,7 +32,55 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using kwtest::IsKoreanFace;
 using kwtest::PumpUntil;
+using kwtest::SystemValues;
 namespace win = kwui::win32;
+
+std::string ScopeKey(const std::string& key) {
+  return std::string(kwtest::kSearchScopes) + "\\" + key;
+}
+
+const char* const kValueNames[] = {"DisplayName",       "URL",        "ShowSearchSuggestions",
+                                   "SuggestionsURL",    "OSDFileURL", "FaviconURL",
+                                   "Codepage",          "SortIndex",  "SuggestionsURL_JSON",
+                                   "FaviconURLFallback"};
+
+std::string Trimmed(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && kwbase::IsBlank(text[begin])) ++begin;
+  while (end > begin && kwbase::IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+// The provider table the program is built with, read from its file: name=value lines, "#"
+// comments.
+std::map<std::string, std::string> TableFile() {
+  std::ifstream in(KW_PROVIDER_TABLE_FILE);
+  std::map<std::string, std::string> table;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    table[Trimmed(line.substr(0, eq))] = Trimmed(line.substr(eq + 1));
+  }
+  return table;
+}
+
+// What a click on the provider's button must leave under its key: each of the ten value names
+// the table holds, the three numbers as REG_DWORD and the others as REG_SZ, DisplayName falling
+// back to the identifier.
+SystemValues ExpectedScope(const std::map<std::string, std::string>& table, const std::string& id) {
+  SystemValues values;
+  for (const std::string name : kValueNames) {
+    auto entry = table.find(id + "." + name);
+    std::string value = entry == table.end() ? std::string() : entry->second;
+    if (name == "DisplayName" && value.empty()) value = id;
+    if (value.empty()) continue;
+    const bool number =
+        name == "ShowSearchSuggestions" || name == "Codepage" || name == "SortIndex";
+    values[name] = number ? kwtest::DwordValue(static_cast<std::uint32_t>(std::stoul(value)))
+                          : kwtest::StringValue(value);
+  }
+  return values;
+}
 
 struct ShellCall {
   HWND owner;
@@ -75,6 +132,12 @@ class FormWindowTest : public testing::Test {
   }
   void Click(TControl* c) { ASSERT_TRUE(win::SimulateClick(c)); }
 
+  std::vector<TsSpeedButton*> Buttons(TfrmMain* f) {
+    return {f->btnSetProvider_Google, f->btnSetProvider_Naver, f->btnSetProvider_Daum,
+            f->btnSetProvider_Yahoo, f->btnSetProvider_Bing};
+  }
+
+  kwtest::SearchScopesKept scopesKept_;
   TApplication app_;
   TApplication* savedApp_ = nullptr;
   TestServices services_;
@@ -255,6 +318,12 @@ TEST_F(FormWindowTest, LinksShowTheHandAndHandTheirHintToTheShell) {
   EXPECT_TRUE(win::Inspect(f->lblWebHome).linkCursor);
   EXPECT_TRUE(win::Inspect(f->lblHelpLink).linkCursor);
   EXPECT_FALSE(win::Inspect(f->lblHelp).linkCursor);
+  // The help page shipped beside the program, as a file address of its folder.
+  std::string folder = Application->ExeName();
+  folder.erase(folder.find_last_of('\\') + 1);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  ASSERT_EQ(folder.find_first_of(" %"), std::string::npos) << folder;  // nothing to escape
+  EXPECT_EQ(f->lblHelpLink->Hint(), "file:///" + folder + "help.html");
   Click(f->lblWebHome);
   Click(f->lblHelpLink);
   ASSERT_EQ(gShellCalls.size(), 2u);
@@ -319,6 +388,308 @@ TEST_F(FormWindowTest, ResizingKeepsTheFooterOnItsEdges) {
   EXPECT_EQ(win::Inspect(f->lblWebHome).geometry.top, homeTop + 50);
   EXPECT_EQ(win::Inspect(f->sPanel3).geometry, (TRect{192, 1, 218, 230}));
   EXPECT_EQ(win::Inspect(f->btnSetProvider_Bing).geometry, (TRect{4, 136, 177, 25}));
+}
+
+TEST_F(FormWindowTest, EachButtonWritesExactlyItsTablesValuesWithTheirTypes) {
+  const std::map<std::string, std::string> table = TableFile();
+  ASSERT_FALSE(table.empty()) << KW_PROVIDER_TABLE_FILE;
+  TfrmMain* f = Create();
+  std::vector<std::string> keys;
+  for (TsSpeedButton* b : Buttons(f)) {
+    const std::string id = b->Hint();
+    SCOPED_TRACE(id);
+    ASSERT_EQ(table.count(id + ".key"), 1u);
+    const std::string key = table.at(id + ".key");
+    Click(b);
+    EXPECT_TRUE(win::Inspect(f->lblMsg).visible);
+    EXPECT_EQ(win::Inspect(f->lblMsg).text, "등록Ok!");
+    std::optional<SystemValues> written = kwtest::ReadValues(ScopeKey(key));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, ExpectedScope(table, id));
+    EXPECT_TRUE(kwtest::SubKeys(ScopeKey(key)).empty());
+    keys.push_back(key);
+  }
+  // One key per provider below the search scopes, and nothing else there.
+  std::vector<std::string> listed = kwtest::SubKeys(kwtest::kSearchScopes);
+  std::sort(listed.begin(), listed.end());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(listed, keys);
+  EXPECT_TRUE(kwtest::ReadValues(kwtest::kSearchScopes).value_or(SystemValues{{"?", {}}}).empty());
+  // Daum's key spelled out as the registry holds it: UTF-16 texts with their terminator, numbers
+  // in four bytes.
+  SystemValues daum = kwtest::ReadValues(ScopeKey("{3D68F8BC-3AB2-45A4-AB04-4D6F075B6B2A}"))
+                          .value_or(SystemValues{});
+  EXPECT_EQ(daum["DisplayName"], (kwtest::SystemValue{1, std::string("D\0a\0u\0m\0\0\0", 10)}));
+  EXPECT_EQ(daum["Codepage"], (kwtest::SystemValue{4, std::string("\xE9\xFD\0\0", 4)}));
+  EXPECT_EQ(daum.count("SuggestionsURL"), 0u);
+
+  // A second round of clicks leaves the registry as one did.
+  std::map<std::string, std::optional<SystemValues>> once;
+  for (const std::string& key : keys) once[key] = kwtest::ReadValues(ScopeKey(key));
+  for (TsSpeedButton* b : Buttons(f)) Click(b);
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(kwtest::ReadValues(ScopeKey(key)), once[key]);
+  }
+  EXPECT_EQ(kwtest::SubKeys(kwtest::kSearchScopes).size(), keys.size());
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FormWindowTest, TableVariantsWriteWhatTheyHold) {
+  using kwtest::DwordValue;
+  using kwtest::StringValue;
+  struct Row {
+    const char* what;
+    std::string table;
+    const char* message;
+    SystemValues values;  // under the key "{T}"; none: nothing below the search scopes
+  };
+  const Row rows[] = {
+      {"only a key gets just its identifier as DisplayName",
+       "google.key={T}\n",
+       "등록Ok!",
+       {{"DisplayName", StringValue("google")}}},
+      {"an empty display name falls back too",
+       "google.key={T}\ngoogle.DisplayName= \ngoogle.URL=u\n",
+       "등록Ok!",
+       {{"DisplayName", StringValue("google")}, {"URL", StringValue("u")}}},
+      {"sort index abc",
+       "google.key={T}\ngoogle.SortIndex=abc\n",
+       "등록Ok!",
+       {{"DisplayName", StringValue("google")}, {"SortIndex", DwordValue(0)}}},
+      {"sort index with a blank before and letters after",
+       "google.key={T}\ngoogle.SortIndex= 12x\n",
+       "등록Ok!",
+       {{"DisplayName", StringValue("google")}, {"SortIndex", DwordValue(12)}}},
+      {"sort index -1",
+       "google.key={T}\ngoogle.SortIndex=-1\ngoogle.Codepage=949\n",
+       "등록Ok!",
+       {{"DisplayName", StringValue("google")},
+        {"SortIndex", DwordValue(0xFFFFFFFFu)},
+        {"Codepage", DwordValue(949)}}},
+      {"the fallback values too",
+       "google.key={T}\ngoogle.OSDFileURL=o\ngoogle.FaviconURLFallback=f\n",
+       "등록Ok!",
+       {{"DisplayName", StringValue("google")},
+        {"OSDFileURL", StringValue("o")},
+        {"FaviconURLFallback", StringValue("f")}}},
+      {"names are case-sensitive", "google.KEY={T}\nGoogle.key={T}\n", "등록에러", {}},
+      {"no key", "google.DisplayName=Google\ngoogle.URL=https://x\n", "등록에러", {}},
+      {"an empty table", "", "등록에러", {}},
+  };
+  TfrmMain* f = Create();  // one window for every row: closing one takes Wine 2 s
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(kwtest::DeleteKey(kwtest::kSearchScopes));
+    // The row's table, loaded by the window's create event as at its creation.
+    UseTable(row.table);
+    f->FormDestroy(f);
+    app_.SetTitle("Quorvel");
+    f->FormCreate(f);
+    Click(f->btnSetProvider_Google);
+    EXPECT_TRUE(win::Inspect(f->lblMsg).visible);
+    EXPECT_EQ(win::Inspect(f->lblMsg).text, row.message);
+    std::vector<std::string> below = kwtest::SubKeys(kwtest::kSearchScopes);
+    if (row.values.empty()) {
+      EXPECT_TRUE(below.empty());
+    } else {
+      EXPECT_EQ(below, std::vector<std::string>{"{T}"});
+      EXPECT_EQ(kwtest::ReadValues(ScopeKey("{T}")), row.values);
+    }
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FormWindowTest, AWriteTheRegistryRefusesReachesTheExceptionDisplay) {
+  // Daum's key made read-only by its security descriptor (RegSetKeySecurity): the registry object
+  // opens it for reading and the system refuses the first value.
+  struct Row {
+    const char* what;
+    LANGID language;
+    bool registeredFirst;  // else an empty key another program made
+    const char* reasonStart;
+  };
+  const Row rows[] = {
+      {"registered before", 1042, true, "저장소 오류: "},
+      {"an empty key of another program", 1042, false, "저장소 오류: "},
+      {"registered before, English", 1033, true, "Store error: "},
+  };
+  const std::string daum = ScopeKey("{3D68F8BC-3AB2-45A4-AB04-4D6F075B6B2A}");
+  TfrmMain* f = nullptr;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    errors_.clear();
+    ASSERT_TRUE(kwtest::DeleteKey(kwtest::kSearchScopes));
+    if (f == nullptr || gLanguage != row.language) {  // the language is read at creation
+      gLanguage = row.language;
+      app_.DestroyForms();
+      f = Create();
+    }
+    if (row.registeredFirst) {
+      Click(f->btnSetProvider_Daum);
+      ASSERT_EQ(f->lblMsg->Caption(), "등록Ok!");
+    } else {
+      ASSERT_TRUE(kwtest::MakeKey(daum));
+    }
+    // The message of an earlier click is hidden, so that a refused write is seen to show none.
+    f->tmMsgTimer(f->tmMsg);
+    ASSERT_FALSE(win::Inspect(f->lblMsg).visible);
+    const std::optional<SystemValues> before = kwtest::ReadValues(daum);
+    {
+      kwtest::ReadOnlyKey locked(daum);
+      ASSERT_TRUE(locked.ok());
+      Click(f->btnSetProvider_Daum);
+    }
+    // The registry error's own text, then why, in the user's language, naming the key.
+    ASSERT_EQ(errors_.size(), 1u);
+    const std::string first = "Failed to set data for 'DisplayName'\n";
+    EXPECT_EQ(errors_[0].substr(0, first.size()), first);
+    const std::string reason = errors_[0].substr(std::min(first.size(), errors_[0].size()));
+    EXPECT_EQ(reason.rfind(row.reasonStart, 0), 0u) << reason;
+    EXPECT_NE(reason.find("HKEY_CURRENT_USER\\" + daum + ": the system refused to set " +
+                          "'DisplayName' (error 5)"),
+              std::string::npos)
+        << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    EXPECT_FALSE(win::Inspect(f->lblMsg).visible);  // no status message
+    EXPECT_FALSE(f->tmMsg->Enabled());
+    EXPECT_EQ(kwtest::ReadValues(daum), before);
+    // Writable again, the window goes on working.
+    Click(f->btnSetProvider_Daum);
+    EXPECT_EQ(win::Inspect(f->lblMsg).text, "등록Ok!");
+    EXPECT_EQ(kwtest::ReadValues(daum).value_or(SystemValues{}).count("DisplayName"), 1u);
+    EXPECT_EQ(errors_.size(), 1u);
+  }
+}
+
+TEST_F(FormWindowTest, TheKeyboardWalksTheWindowInItsOrderAndEscapeCloses) {
+  TfrmMain* f = Create();
+  ASSERT_TRUE(win::Activate(f));
+  // Top to bottom on the left, then the help link, the home link and 닫기; round again.
+  std::vector<TControl*> order = {f->btnSetProvider_Google,
+                                  f->btnSetProvider_Naver,
+                                  f->btnSetProvider_Daum,
+                                  f->btnSetProvider_Yahoo,
+                                  f->btnSetProvider_Bing,
+                                  f->lblHelpLink,
+                                  f->lblWebHome,
+                                  f->btnClose};
+  EXPECT_EQ(win::FocusedControl(f), order[0]);
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    ASSERT_TRUE(win::SimulateKey(f, win::kVkTab));
+    SCOPED_TRACE(order[i % order.size()]->Name());
+    EXPECT_EQ(win::FocusedControl(f), order[i % order.size()]);
+  }
+  for (std::size_t i = order.size(); i-- > 0;) {
+    ASSERT_TRUE(win::SimulateKey(f, win::kVkTab, true));
+    SCOPED_TRACE(order[i]->Name());
+    EXPECT_EQ(win::FocusedControl(f), order[i]);
+  }
+  for (TControl* c : std::vector<TControl*>{f->mmData, f->lblMsg, f->lblHelp}) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_FALSE(win::Inspect(c).takesFocus);
+  }
+  // Space on the first button registers its provider; Escape closes as 닫기 does.
+  ASSERT_TRUE(win::SimulateKey(f, win::kVkSpace));
+  PumpUntil([&] { return f->lblMsg->Visible(); }, std::chrono::milliseconds(500));
+  EXPECT_EQ(win::Inspect(f->lblMsg).text, "등록Ok!");
+  EXPECT_TRUE(kwtest::KeyExists(ScopeKey("{ABE0A63D-9849-4061-A92B-5F8974ACE8FB}")));
+  EXPECT_FALSE(app_.Terminated());
+  ASSERT_TRUE(win::SimulateKey(f, win::kVkEscape));
+  EXPECT_TRUE(app_.Terminated());
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FormWindowTest, ScreenReadersReadTheNamesWithoutLayoutSpaces) {
+  struct Row {
+    LANGID language;
+    const char* control;
+    const char* role;
+    const char* name;
+    const char* action;
+  };
+  const Row rows[] = {
+      {1042, "btnSetProvider_Google", "push button", "구글", "Press"},
+      {1042, "btnSetProvider_Naver", "push button", "네이버", "Press"},
+      {1042, "btnSetProvider_Daum", "push button", "다음", "Press"},
+      {1042, "btnSetProvider_Yahoo", "push button", "야후", "Press"},
+      {1042, "btnSetProvider_Bing", "push button", "빙", "Press"},
+      {1042, "lblHelpLink", "link", "사용 방법 및 문의는 여길 클릭하세요.", "Jump"},
+      {1042, "btnClose", "push button", "닫기", "Press"},
+      {1042, "lblHelp", "static text",
+       "원하는 검색공급자를 클릭하여 추가할 수 있습니다. "
+       "추가된 검색공급자를 확인하려면 IE를 종료후 재실행해주세요.",
+       ""},
+      {1033, "btnSetProvider_Google", "push button", "Google", "Press"},
+      {1033, "btnSetProvider_Bing", "push button", "Bing", "Press"},
+      {1033, "lblHelpLink", "link", "How to use and inquires, please click here.", "Jump"},
+  };
+  for (const Row& row : rows) {
+    if (frmMain == nullptr || gLanguage != row.language) {  // the language is read at creation
+      gLanguage = row.language;
+      app_.DestroyForms();
+      Create();
+    }
+    TfrmMain* f = frmMain;
+    auto* c = dynamic_cast<TControl*>(f->FindComponent(row.control));
+    ASSERT_NE(c, nullptr) << row.control;
+    SCOPED_TRACE(c->Name() + " " + std::to_string(row.language));
+    win::WindowState s = win::Inspect(c);
+    EXPECT_EQ(s.accessibleRole, row.role);
+    EXPECT_EQ(s.accessibleName, row.name);
+    EXPECT_EQ(s.accessibleDefaultAction, row.action);
+    EXPECT_FALSE(s.accessibleInvisible);
+  }
+  TfrmMain* f = frmMain;
+  for (TLabel* link : {f->lblHelpLink, f->lblWebHome}) {
+    SCOPED_TRACE(link->Name());
+    win::WindowState s = win::Inspect(link);
+    EXPECT_EQ(s.accessibleRole, "link");
+    EXPECT_EQ(s.accessibleDescription, link->Hint());
+    EXPECT_TRUE(s.accessibleLinked);
+    EXPECT_TRUE(s.accessibleFocusable);
+  }
+  EXPECT_TRUE(win::Inspect(f->mmData).accessibleInvisible);
+  // The status message: passed by while hidden, an alert named by its text when a click shows it.
+  win::WatchAlerts();
+  EXPECT_TRUE(win::Inspect(f->lblMsg).accessibleInvisible);
+  Click(f->btnSetProvider_Naver);
+  EXPECT_EQ(win::AlertsRaised(f->lblMsg), 1);
+  win::WindowState msg = win::Inspect(f->lblMsg);
+  EXPECT_EQ(msg.accessibleRole, "alert");
+  EXPECT_EQ(msg.accessibleName, "등록Ok!");
+  EXPECT_FALSE(msg.accessibleInvisible);
+}
+
+TEST_F(FormWindowTest, TheWindowKeepsEveryControlInSightAtItsSmallestAndCarriesTheIcon) {
+  struct Row {
+    int width, height;
+    TSize expect;
+  };
+  const Row rows[] = {{200, 150, {329, 229}},
+                      {329, 229, {329, 229}},
+                      {100, 400, {329, 400}},
+                      {480, 320, {480, 320}}};
+  TfrmMain* f = Create();
+  EXPECT_TRUE(win::Inspect(f).hasIcon);
+  for (const Row& row : rows) {  // one after the other, as the user drags the frame
+    SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+    ASSERT_TRUE(win::SimulateResize(f, row.width, row.height));
+    win::WindowState window = win::Inspect(f);
+    EXPECT_EQ((TSize{window.geometry.width, window.geometry.height}), row.expect);
+    // Every control that shows lies inside its parent.
+    for (TControl* c : std::vector<TControl*>{
+             f->sGroupBox1, f->sPanel2, f->sPanel3, f->btnSetProvider_Google,
+             f->btnSetProvider_Bing, f->lblHelp, f->lblHelpLink, f->lblWebHome, f->btnClose}) {
+      SCOPED_TRACE(c->Name());
+      TRect r = win::Inspect(c).geometry;
+      TRect parent = win::Inspect(c->Parent()).geometry;
+      EXPECT_GE(r.left, 0);
+      EXPECT_GE(r.top, 0);
+      EXPECT_LE(r.right(), parent.width);
+      EXPECT_LE(r.bottom(), parent.height);
+    }
+  }
 }
 
 }  // namespace
