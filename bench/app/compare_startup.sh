@@ -2,12 +2,12 @@
 # Start-up time (process start to first painted frame, then exit) and peak memory of the program
 # against the minimal Qt window with the same controls, each run RUNS times in a private Xvfb.
 #   bench/app/compare_startup.sh [BUILD_DIR] [RUNS]
-# BUILD_DIR is a build with -DKW_BUILD_BENCH=ON (default build-bench, as `make bench` makes it).
+# BUILD_DIR is a build with -DKW_BUILD_BENCH=ON (default build/bench, as `make bench` makes it).
 # Both programs quit after their first paint because KW_EXIT_AFTER_FIRST_PAINT=1 is set.
 # The two run in pairs, which of them goes first drawn at random for each pair. Prints min /
 # median / max of each and the ratios of the medians, program / minimal window.
 set -euo pipefail
-build=${1:-build-bench}
+build=${1:-build/bench}
 runs=${2:-21}
 program="$build/app/quorvel"
 minimal="$build/bench/app/kw_minimal_window"
