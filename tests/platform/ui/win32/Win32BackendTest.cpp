@@ -87,6 +87,7 @@ TEST(Win32Backend, WindowsMirrorTheControls) {
   EXPECT_EQ(m.text, "one\r\ntwo");
   EXPECT_EQ(m.geometry, (TRect{272, 136, 25, 37}));
   EXPECT_TRUE(m.visible);
+  EXPECT_TRUE(m.takesFocus);  // the new edit control is a tab stop as the old one was
   label->Hide();
   EXPECT_FALSE(win::Inspect(label).visible);
   EXPECT_TRUE(win::Inspect(label).hidden);
