@@ -187,8 +187,15 @@ void Win32ControlPeer::ApplyBounds() {
   if (kind_ == PeerKind::kForm) {
     RECT r{0, 0, ToDevice(bounds_.width, dpi), ToDevice(bounds_.height, dpi)};
     AdjustWindowRectEx(&r, FormStyle(), FALSE, WS_EX_APPWINDOW | WS_EX_CONTROLPARENT);
-    SetWindowPos(window_, nullptr, ToDevice(bounds_.left, dpi), ToDevice(bounds_.top, dpi),
-                 r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    int left = ToDevice(bounds_.left, dpi);
+    int top = ToDevice(bounds_.top, dpi);
+    RECT now{};
+    GetWindowRect(window_, &now);
+    if (now.left != left || now.top != top || now.right - now.left != r.right - r.left ||
+        now.bottom - now.top != r.bottom - r.top) {
+      SetWindowPos(window_, nullptr, left, top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   } else if (!FormShown()) {
     boundsPending_ = true;  // applied once, before the form shows
   } else {
@@ -235,6 +242,7 @@ void Win32ControlPeer::SetVisible(bool visible) {
   visible_ = visible;
   if (window_ == nullptr) return;
   if (kind_ == PeerKind::kForm) {
+    if (!visible && !IsWindowVisible(window_)) return;  // made hidden; nothing to hide
     if (visible) {
       // The controls' bounds kept while the form was hidden, each applied once.
       for (Win32ControlPeer* other : backend_->Peers()) {
@@ -334,6 +342,9 @@ void Win32ControlPeer::SetWordWrap(bool wrap) {
   HWND host = GetParent(old);
   SetWindowLongPtrW(old, GWLP_USERDATA, 0);
   CreateWindowFor(host);
+  // In the old one's place among its siblings, which is its place in the tab order.
+  if (window_ != nullptr)
+    SetWindowPos(window_, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   DestroyWindow(old);
   ApplyFont();
 }
@@ -381,7 +392,7 @@ DWORD Win32ControlPeer::FormStyle() const {
 }
 
 void Win32ControlPeer::SetBorderIcons(TBorderIcons icons) {
-  if (window_ == nullptr || kind_ != PeerKind::kForm) return;
+  if (window_ == nullptr || kind_ != PeerKind::kForm || icons == borderIcons_) return;
   borderIcons_ = icons;
   ApplyFormStyle();
 }
