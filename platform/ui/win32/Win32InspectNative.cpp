@@ -21,8 +21,10 @@ const Win32ControlPeer* Peer(const ControlPeer* peer) {
 }
 
 HWND WindowOf(const ControlPeer* peer) {
-  const Win32ControlPeer* p = Peer(peer);
-  return p != nullptr && IsWindow(p->Window()) ? p->Window() : nullptr;
+  auto* p = const_cast<Win32ControlPeer*>(Peer(peer));
+  if (p == nullptr || !IsWindow(p->Window())) return nullptr;
+  p->ApplyPendingBounds();  // what is read is where the layer put the control
+  return p->Window();
 }
 
 std::wstring WindowText(HWND window) {
@@ -168,7 +170,8 @@ WindowState Inspect(const ControlPeer* peer) {
   s.skinSection = p->SkinSection();
   s.hasGlyph = Win32Backend::Current() != nullptr &&
                Win32Backend::Current()->Glyphs().Get(p->GlyphName(), dpi) != nullptr;
-  s.takesFocus = (style & WS_TABSTOP) != 0 && s.enabled;
+  // The dialog manager's Tab walks past hidden and disabled windows.
+  s.takesFocus = (style & WS_TABSTOP) != 0 && s.enabled && IsWindowVisible(w) != FALSE;
   s.focused = GetFocus() == w;
   if (p->Kind() == PeerKind::kForm) {
     s.hasIcon = SendMessageW(w, WM_GETICON, ICON_BIG, 0) != 0 &&

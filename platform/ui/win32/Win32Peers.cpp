@@ -38,11 +38,12 @@ UINT TextFlags(bool wrap) {
 
 Win32ControlPeer::Win32ControlPeer(Win32Backend& backend, PeerKind kind, ControlSink& sink)
     : backend_(&backend), kind_(kind), sink_(&sink) {
-  if (kind == PeerKind::kForm) visible_ = false;
-  applying_ = true;  // what creating the window reports is no news to the control
-  CreateWindowFor(backend.Park());
-  applying_ = false;
   backend.AddPeer(this);
+  if (kind != PeerKind::kForm) return;  // a control's window waits for its parent
+  visible_ = false;
+  applying_ = true;  // what creating the window reports is no news to the control
+  CreateWindowFor(nullptr);
+  applying_ = false;
 }
 
 Win32ControlPeer::~Win32ControlPeer() {
@@ -61,29 +62,80 @@ Win32ControlPeer::~Win32ControlPeer() {
 
 void Win32ControlPeer::CreateWindowFor(HWND parent) {
   HINSTANCE instance = backend_->Instance();
-  switch (kind_) {
-    case PeerKind::kForm:
-      borderIcons_ = biSystemMenu | biMinimize | biMaximize;
-      window_ =
-          CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kFormClass, L"", FormStyle(),
-                          CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
-      break;
-    case PeerKind::kMemo:
-      window_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                                kChildStyle | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
-                                    WS_VSCROLL | (wrap_ ? 0 : (ES_AUTOHSCROLL | WS_HSCROLL)),
-                                0, 0, 0, 0, parent, nullptr, instance, nullptr);
-      break;
-    default: {
-      DWORD exStyle = kind_ == PeerKind::kPanel ? WS_EX_CONTROLPARENT : 0;
-      window_ = CreateWindowExW(exStyle, kControlClass, L"", kChildStyle, 0, 0, 0, 0, parent,
-                                nullptr, instance, this);
-      break;
-    }
+  if (kind_ == PeerKind::kForm) {
+    borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    window_ = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kFormClass, L"", FormStyle(),
+                              CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
+    return;
   }
-  if (window_ != nullptr && kind_ == PeerKind::kMemo) {
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  // A child is made as the control stands: in its place, with its text, style and visibility.
+  DWORD style = kChildStyle;
+  if (visible_ && parent_ != nullptr) style |= WS_VISIBLE;
+  if (tabStop_) style |= WS_TABSTOP;
+  if (!enabled_) style |= WS_DISABLED;
+  int dpi = WindowDpi(parent);
+  int left = ToDevice(bounds_.left, dpi);
+  int top = ToDevice(bounds_.top, dpi);
+  int width = ToDevice(bounds_.width, dpi);
+  int height = ToDevice(bounds_.height, dpi);
+  boundsPending_ = false;
+  appliedFont_ = nullptr;
+  if (kind_ == PeerKind::kMemo) {
+    style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL |
+             (wrap_ ? 0 : (ES_AUTOHSCROLL | WS_HSCROLL));
+    window_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", EditText(text_).c_str(), style, left, top,
+                              width, height, parent, nullptr, instance, nullptr);
+    if (window_ != nullptr)
+      SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  } else {
+    DWORD exStyle = kind_ == PeerKind::kPanel ? WS_EX_CONTROLPARENT : 0;
+    window_ = CreateWindowExW(exStyle, kControlClass, text_.c_str(), style, left, top, width,
+                              height, parent, nullptr, instance, this);
   }
+}
+
+void Win32ControlPeer::EnsureWindow() {
+  if (window_ != nullptr) return;
+  HWND host = backend_->Park();
+  if (parent_ != nullptr) {
+    parent_->EnsureWindow();
+    if (parent_->window_ != nullptr) host = parent_->window_;
+  }
+  applying_ = true;
+  CreateWindowFor(host);
+  applying_ = false;
+  ApplyFont();
+}
+
+const Win32ControlPeer* Win32ControlPeer::Root() const {
+  const Win32ControlPeer* top = this;
+  while (top->parent_ != nullptr) top = top->parent_;
+  return top;
+}
+
+bool Win32ControlPeer::FormShown() const {
+  const Win32ControlPeer* top = Root();
+  return top->kind_ == PeerKind::kForm && top->visible_;
+}
+
+bool Win32ControlPeer::OnScreen() const {
+  for (const Win32ControlPeer* p = this; p != nullptr; p = p->parent_) {
+    if (!p->visible_) return false;
+  }
+  return FormShown();
+}
+
+void Win32ControlPeer::Invalidate() {
+  if (window_ != nullptr && OnScreen()) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Win32ControlPeer::ShowChild(bool show) {
+  bool shown = (GetWindowLongW(window_, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown != show) ShowWindow(window_, show ? SW_SHOWNA : SW_HIDE);
+}
+
+void Win32ControlPeer::ApplyPendingBounds() {
+  if (boundsPending_ && window_ != nullptr) MoveChild();
 }
 
 Win32ControlPeer* Win32ControlPeer::FromWindow(HWND window) {
@@ -99,15 +151,28 @@ Win32ControlPeer* Win32ControlPeer::FromWindow(HWND window) {
 int Win32ControlPeer::Dpi() const { return WindowDpi(window_); }
 
 void Win32ControlPeer::SetParent(ControlPeer* parent) {
-  if (window_ == nullptr || kind_ == PeerKind::kForm) return;
+  if (kind_ == PeerKind::kForm) return;
   parent_ = dynamic_cast<Win32ControlPeer*>(parent);
-  HWND host =
-      parent_ != nullptr && parent_->window_ != nullptr ? parent_->window_ : backend_->Park();
+  if (window_ == nullptr) {
+    if (parent_ != nullptr) EnsureWindow();  // made in its place: nothing more to move
+    return;
+  }
+  HWND host = backend_->Park();
+  if (parent_ != nullptr) {
+    parent_->EnsureWindow();
+    if (parent_->window_ != nullptr) host = parent_->window_;
+  }
   ::SetParent(window_, host);
   // Later children lie above earlier ones, as the layer's siblings do.
   SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ApplyDpi();
-  ShowWindow(window_, visible_ && parent_ != nullptr ? SW_SHOWNA : SW_HIDE);
+  ShowChild(visible_ && parent_ != nullptr);
+  // Moved into a shown form: what was kept for this control and its own children is due now.
+  if (FormShown()) {
+    for (Win32ControlPeer* other : backend_->Peers()) {
+      if (other->Root() == Root()) other->ApplyPendingBounds();
+    }
+  }
 }
 
 void Win32ControlPeer::SetBounds(const TRect& bounds) {
@@ -122,14 +187,39 @@ void Win32ControlPeer::ApplyBounds() {
   if (kind_ == PeerKind::kForm) {
     RECT r{0, 0, ToDevice(bounds_.width, dpi), ToDevice(bounds_.height, dpi)};
     AdjustWindowRectEx(&r, FormStyle(), FALSE, WS_EX_APPWINDOW | WS_EX_CONTROLPARENT);
-    SetWindowPos(window_, nullptr, ToDevice(bounds_.left, dpi), ToDevice(bounds_.top, dpi),
-                 r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    int left = ToDevice(bounds_.left, dpi);
+    int top = ToDevice(bounds_.top, dpi);
+    RECT now{};
+    GetWindowRect(window_, &now);
+    if (now.left != left || now.top != top || now.right - now.left != r.right - r.left ||
+        now.bottom - now.top != r.bottom - r.top) {
+      SetWindowPos(window_, nullptr, left, top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  } else if (!FormShown()) {
+    boundsPending_ = true;  // applied once, before the form shows
   } else {
-    SetWindowPos(window_, nullptr, ToDevice(bounds_.left, dpi), ToDevice(bounds_.top, dpi),
-                 ToDevice(bounds_.width, dpi), ToDevice(bounds_.height, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveChild();
   }
   applying_ = false;
+}
+
+void Win32ControlPeer::MoveChild() {
+  boundsPending_ = false;
+  int dpi = Dpi();
+  int left = ToDevice(bounds_.left, dpi);
+  int top = ToDevice(bounds_.top, dpi);
+  int width = ToDevice(bounds_.width, dpi);
+  int height = ToDevice(bounds_.height, dpi);
+  RECT now{};
+  GetWindowRect(window_, &now);
+  MapWindowPoints(nullptr, GetParent(window_), reinterpret_cast<POINT*>(&now), 2);
+  if (now.left != left || now.top != top || now.right - now.left != width ||
+      now.bottom - now.top != height) {
+    applying_ = true;
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    applying_ = false;
+  }
 }
 
 void Win32ControlPeer::ApplyDpi() {
@@ -145,17 +235,24 @@ void Win32ControlPeer::SetText(const std::string& text) {
   } else {
     SetWindowTextW(window_, text_.c_str());
   }
-  if (kind_ != PeerKind::kForm) InvalidateRect(window_, nullptr, FALSE);
+  if (kind_ != PeerKind::kForm) Invalidate();
 }
 
 void Win32ControlPeer::SetVisible(bool visible) {
   visible_ = visible;
   if (window_ == nullptr) return;
   if (kind_ == PeerKind::kForm) {
+    if (!visible && !IsWindowVisible(window_)) return;  // made hidden; nothing to hide
+    if (visible) {
+      // The controls' bounds kept while the form was hidden, each applied once.
+      for (Win32ControlPeer* other : backend_->Peers()) {
+        if (other != this && other->Root() == this) other->ApplyPendingBounds();
+      }
+    }
     ShowWindow(window_, visible ? SW_SHOW : SW_HIDE);
     if (visible) SetForegroundWindow(window_);
   } else if (parent_ != nullptr) {
-    ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE);
+    ShowChild(visible);
   }
   // A message that appears by itself: screen readers speak an alert.
   if (visible && access_.role == AccessibleRole::kStatus && IsWindowVisible(window_))
@@ -204,6 +301,7 @@ void Win32ControlPeer::SetIcon(const std::string& resource) {
 }
 
 void Win32ControlPeer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
   if (window_ != nullptr) EnableWindow(window_, enabled);
 }
 
@@ -216,17 +314,19 @@ void Win32ControlPeer::SetFont(const FontSpec& font) {
 void Win32ControlPeer::ApplyFont() {
   if (window_ == nullptr || !fontSet_) return;
   font_ = &backend_->Fonts().Get(spec_, Dpi());
-  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->font), TRUE);
+  if (font_->font == appliedFont_) return;
+  appliedFont_ = font_->font;
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->font), OnScreen());
 }
 
 void Win32ControlPeer::SetColor(TColor color) {
   color_ = color;
-  if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  Invalidate();
 }
 
 void Win32ControlPeer::SetSkinSection(const std::string& section) {
   section_ = section;
-  if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  Invalidate();
 }
 
 void Win32ControlPeer::SetWordWrap(bool wrap) {
@@ -234,44 +334,42 @@ void Win32ControlPeer::SetWordWrap(bool wrap) {
   wrap_ = wrap;
   if (window_ == nullptr) return;
   if (kind_ != PeerKind::kMemo) {
-    InvalidateRect(window_, nullptr, FALSE);
+    Invalidate();
     return;
   }
-  // An EDIT control takes its wrapping from its style at creation: make it again.
+  // An EDIT control takes its wrapping from its style at creation: make it again, as it stands.
   HWND old = window_;
   HWND host = GetParent(old);
-  bool shown = (GetWindowLongW(old, GWL_STYLE) & WS_VISIBLE) != 0;
-  bool enabled = IsWindowEnabled(old) != FALSE;
   SetWindowLongPtrW(old, GWLP_USERDATA, 0);
   CreateWindowFor(host);
+  // In the old one's place among its siblings, which is its place in the tab order.
+  if (window_ != nullptr)
+    SetWindowPos(window_, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   DestroyWindow(old);
-  if (window_ == nullptr) return;
-  SetWindowTextW(window_, EditText(text_).c_str());
-  EnableWindow(window_, enabled);
-  ApplyDpi();
-  if (shown) ShowWindow(window_, SW_SHOWNA);
+  ApplyFont();
 }
 
 void Win32ControlPeer::SetTextLayout(TTextLayout layout) {
   layout_ = layout;
-  if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  Invalidate();
 }
 
 void Win32ControlPeer::SetBevel(TBevelCut outer) {
   bevel_ = outer;
-  if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  Invalidate();
 }
 
 void Win32ControlPeer::SetGlyph(const std::string& resource) {
   if (!IsButton()) return;
   glyph_ = resource;
-  if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  Invalidate();
 }
 
 void Win32ControlPeer::SetTabStop(bool tabStop) {
   // Panels and forms never take the keyboard focus; the others do as tab stops.
-  if (window_ == nullptr || kind_ == PeerKind::kPanel || kind_ == PeerKind::kForm) return;
+  if (kind_ == PeerKind::kPanel || kind_ == PeerKind::kForm) return;
   tabStop_ = tabStop;
+  if (window_ == nullptr) return;
   LONG style = GetWindowLongW(window_, GWL_STYLE);
   style = tabStop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
   SetWindowLongW(window_, GWL_STYLE, style);
@@ -281,6 +379,7 @@ void Win32ControlPeer::SetTabAfter(ControlPeer* previous) {
   auto* prev = dynamic_cast<Win32ControlPeer*>(previous);
   if (window_ == nullptr || prev == nullptr || prev->window_ == nullptr) return;
   // Tab order is the order of siblings: this window goes right after previous.
+  if (GetWindow(prev->window_, GW_HWNDNEXT) == window_) return;
   SetWindowPos(window_, prev->window_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
@@ -293,7 +392,7 @@ DWORD Win32ControlPeer::FormStyle() const {
 }
 
 void Win32ControlPeer::SetBorderIcons(TBorderIcons icons) {
-  if (window_ == nullptr || kind_ != PeerKind::kForm) return;
+  if (window_ == nullptr || kind_ != PeerKind::kForm || icons == borderIcons_) return;
   borderIcons_ = icons;
   ApplyFormStyle();
 }
@@ -313,10 +412,13 @@ void Win32ControlPeer::ApplyFormStyle() {
 // ---- measuring ----
 
 TSize Win32ControlPeer::TextExtent(const std::string& text, bool wrap, int width) {
-  if (window_ == nullptr) return TSize{};
   int dpi = Dpi();
+  // A control without a window yet measures in the font its window will get.
+  HFONT font = windowFont_;
+  if (window_ == nullptr && kind_ != PeerKind::kMemo && fontSet_)
+    font = backend_->Fonts().Get(spec_, dpi).font;
   HDC dc = GetDC(window_);
-  HGDIOBJ old = windowFont_ != nullptr ? SelectObject(dc, windowFont_) : nullptr;
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
   TSize size;
   std::wstring wide = Widen(text);
   if (wide.empty()) {
@@ -339,6 +441,7 @@ void Win32ControlPeer::RepaintNow() {
 
 TRect Win32ControlPeer::Frame() {
   if (window_ == nullptr) return TRect{};
+  ApplyPendingBounds();
   RECT r{};
   GetWindowRect(window_, &r);
   int dpi = Dpi();

@@ -10,9 +10,14 @@
 // WM_GETOBJECT with the system's standard object for it, with the role, name, description and
 // default action the control gave (Win32Accessible.h); a status control raises
 // EVENT_SYSTEM_ALERT when it shows. Every window gets its font with
-// WM_SETFONT and answers WM_GETFONT. A control made before it has a parent sits in the back
-// end's hidden park window. The peer keeps the layer's values (96 dots per inch) and scales
-// them to its window's dots per inch when it applies them.
+// WM_SETFONT and answers WM_GETFONT. The peer keeps the layer's values (96 dots per inch) and
+// scales them to its window's dots per inch when it applies them.
+// Start-up cost: a control's window is made when it first gets a parent, in that parent and
+// with its bounds, text, style and visibility at that time (a control taken off its parent
+// later sits in the back end's hidden park window). While a control's form is hidden, its
+// bounds are kept and applied once, before the form shows (or when its window is inspected);
+// nothing is invalidated that is not on the screen, and nothing is sent again that the window
+// already has (bounds, visibility, font, place among its siblings).
 #pragma once
 
 #include <windows.h>
@@ -55,7 +60,10 @@ class Win32ControlPeer final : public ControlPeer {
   void SetMinClientSize(const TSize& size) override;
   void SetIcon(const std::string& resource) override;
 
+  // The control's window; null while it has never had a parent.
   HWND Window() const { return window_; }
+  // Applies bounds kept while the form was hidden, so that the window is where the layer put it.
+  void ApplyPendingBounds();
   PeerKind Kind() const { return kind_; }
   const std::string& SkinSection() const { return section_; }
   const std::string& GlyphName() const { return glyph_; }
@@ -97,10 +105,13 @@ class Win32ControlPeer final : public ControlPeer {
   TRect bounds_;
   std::wstring text_;
   bool visible_ = true;
+  bool enabled_ = true;
+  bool boundsPending_ = false;  // bounds_ not yet applied: the form is hidden
   bool fontSet_ = false;
   FontSpec spec_;
   const ResolvedFont* font_ = nullptr;
-  HFONT windowFont_ = nullptr;  // what WM_SETFONT set last
+  HFONT windowFont_ = nullptr;   // what WM_SETFONT set last (our window class)
+  HFONT appliedFont_ = nullptr;  // what ApplyFont sent last
   TColor color_ = clDefault;
   std::string section_;
   bool wrap_ = false;
@@ -119,7 +130,19 @@ class Win32ControlPeer final : public ControlPeer {
   HICON smallIcon_ = nullptr;
 
   void CreateWindowFor(HWND parent);
+  // Makes the window now if it has none yet: inside the parent's window, or in the park.
+  void EnsureWindow();
+  // The top of the chain of parents (this control when it has none).
+  const Win32ControlPeer* Root() const;
+  // The control's form is shown / the control and all its parents are shown.
+  bool FormShown() const;
+  bool OnScreen() const;
+  // Invalidates the window, unless it is not on the screen (showing paints it whole).
+  void Invalidate();
+  void ShowChild(bool show);
   void ApplyBounds();
+  // Moves a child's window to bounds_ now (nothing when it is there already).
+  void MoveChild();
   void ApplyFont();
   void ApplyFormStyle();
   DWORD FormStyle() const;

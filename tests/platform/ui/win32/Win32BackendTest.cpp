@@ -87,12 +87,41 @@ TEST(Win32Backend, WindowsMirrorTheControls) {
   EXPECT_EQ(m.text, "one\r\ntwo");
   EXPECT_EQ(m.geometry, (TRect{272, 136, 25, 37}));
   EXPECT_TRUE(m.visible);
+  EXPECT_TRUE(m.takesFocus);  // the new edit control is a tab stop as the old one was
   label->Hide();
   EXPECT_FALSE(win::Inspect(label).visible);
   EXPECT_TRUE(win::Inspect(label).hidden);
   panel->Hide();
   EXPECT_FALSE(win::Inspect(memo).visible);  // shown, but in a hidden parent
   EXPECT_FALSE(win::Inspect(memo).hidden);
+}
+
+TEST(Win32Backend, AMemoMadeAgainForItsWrappingKeepsItsPlaceInTheTabOrder) {
+  ScopedApplication scope;
+  TForm form(nullptr);
+  form.SetClientSize(200, 100);
+  auto* first = new TsButton(&form);
+  first->SetParent(&form);
+  first->SetBounds(0, 0, 60, 25);
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  memo->SetBounds(0, 30, 100, 40);
+  auto* last = new TsButton(&form);
+  last->SetParent(&form);
+  last->SetBounds(0, 75, 60, 25);
+  form.SetActiveControl(first);
+  form.Show();
+  ASSERT_TRUE(win::Activate(&form));
+  memo->SetWordWrap(false);  // a new edit control, at run time
+  EXPECT_FALSE(win::Inspect(memo).wordWrap);
+  // The edit control keeps Tab for itself, so it is reached from both sides.
+  EXPECT_EQ(win::FocusedControl(&form), first);
+  ASSERT_TRUE(win::SimulateKey(&form, win::kVkTab));
+  EXPECT_EQ(win::FocusedControl(&form), memo);
+  last->SetFocus();
+  ASSERT_EQ(win::FocusedControl(&form), last);
+  ASSERT_TRUE(win::SimulateKey(&form, win::kVkTab, true));
+  EXPECT_EQ(win::FocusedControl(&form), memo);
 }
 
 TEST(Win32Backend, ClicksOnButtonsAndLabelsReachTheirHandlers) {
