@@ -20,11 +20,11 @@ enum class AccessibleRole {
   kStatus,   // a message that appears by itself: announced each time it is shown
 };
 
-struct AccessibleSpec {
+struct AccessibleInfo {
   AccessibleRole role = AccessibleRole::kDefault;
   std::string name;         // UTF-8; "" leaves the toolkit's own (a window's title)
   std::string description;  // UTF-8; "" none
-  friend bool operator==(const AccessibleSpec&, const AccessibleSpec&) = default;
+  friend bool operator==(const AccessibleInfo&, const AccessibleInfo&) = default;
 };
 
 // The name a caption is read as. Blanks are space, tab, CR and LF. Blanks at either end go. Inside,

@@ -29,7 +29,7 @@ namespace kwui {
 // The widget kinds the layer asks a back end for.
 enum class PeerKind { kForm, kPanel, kSpeedButton, kButton, kLabel, kMemo };
 
-struct FontSpec {
+struct FontRequest {
   std::string name;  // family, UTF-8
   int height = -11;  // as TFont: negative is the character height in pixels
   TColor color = clWindowText;
@@ -72,7 +72,7 @@ class ControlPeer {
   virtual void SetText(const std::string& text) = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual void SetEnabled(bool enabled) = 0;
-  virtual void SetFont(const FontSpec& font) = 0;
+  virtual void SetFont(const FontRequest& font) = 0;
   virtual void SetColor(TColor color) = 0;
   // The skin section the control is drawn with ("PANEL", "BUTTON", ...; "" none).
   virtual void SetSkinSection(const std::string& section) = 0;
@@ -98,7 +98,7 @@ class ControlPeer {
   // The members below have a default that does nothing, for a back end that lacks the feature.
   // What assistive technology is told about the control (see Accessibility.h). A kStatus
   // control is announced whenever it becomes visible.
-  virtual void SetAccessibility(const AccessibleSpec& spec) { (void)spec; }
+  virtual void SetAccessibility(const AccessibleInfo& info) { (void)info; }
   // Gives the control the keyboard focus (within its window, when the window is not active).
   virtual void SetFocus() {}
   // A form's keyboard order, first to last, over every control that takes the focus with Tab

@@ -21,8 +21,8 @@ void DispatchEvent(TObject* sender, const std::function<void()>& handler) {
 
 namespace {
 
-kwui::FontSpec SpecOf(const TFont& f) {
-  return kwui::FontSpec{f.Name(), f.Height(), f.Color(), f.Style()};
+kwui::FontRequest SpecOf(const TFont& f) {
+  return kwui::FontRequest{f.Name(), f.Height(), f.Color(), f.Style()};
 }
 
 TAnchors AnchorsFor(TAlign align) {
@@ -172,9 +172,9 @@ void TControl::SetAccessibleDescription(const std::string& description) {
 
 void TControl::PushAccessibility() {
   if (!peer_) return;
-  kwui::AccessibleSpec spec = access_;
-  spec.name = AccessibleName();
-  peer_->SetAccessibility(spec);
+  kwui::AccessibleInfo info = access_;
+  info.name = AccessibleName();
+  peer_->SetAccessibility(info);
 }
 
 int TControl::TabOrder() const {

@@ -178,7 +178,7 @@ class TControl : public TComponent, protected kwui::ControlSink {
   bool takingParentFont_ = false;
   TColor color_ = clDefault;
   bool tabStop_ = false;
-  kwui::AccessibleSpec access_;  // name: the one set ("" none)
+  kwui::AccessibleInfo access_;  // name: the one set ("" none)
   std::unique_ptr<kwui::ControlPeer> peer_;
 
   void UpdateAnchorRule();

@@ -34,7 +34,7 @@ namespace {
 struct SinkHolder {
   ControlSink* sink = nullptr;
   PeerKind kind = PeerKind::kPanel;
-  AccessibleSpec access;
+  AccessibleInfo access;
 };
 
 // The colour of the focus ring: on the skin's light greys and white it has a contrast of at least
@@ -404,14 +404,14 @@ void QtControlPeer::Announce() {
   QAccessible::updateAccessibility(&event);
 }
 
-void QtControlPeer::SetAccessibility(const AccessibleSpec& spec) {
+void QtControlPeer::SetAccessibility(const AccessibleInfo& info) {
   SinkHolder* h = widget_ ? HolderOf(widget_.data()) : nullptr;
   if (h == nullptr) return;
-  bool nameChanged = h->access.name != spec.name;
-  bool roleChanged = h->access.role != spec.role;
-  h->access = spec;
-  widget_->setAccessibleDescription(QString::fromUtf8(spec.description.c_str()));
-  if (spec.role == AccessibleRole::kLink) {
+  bool nameChanged = h->access.name != info.name;
+  bool roleChanged = h->access.role != info.role;
+  h->access = info;
+  widget_->setAccessibleDescription(QString::fromUtf8(info.description.c_str()));
+  if (info.role == AccessibleRole::kLink) {
     widget_->setCursor(Qt::PointingHandCursor);
     widget_->setProperty("link", true);
     Restyle();
@@ -459,7 +459,7 @@ void QtControlPeer::ReapplyFonts() {
   for (QtControlPeer* peer : LivePeers()) peer->ApplyFont();
 }
 
-void QtControlPeer::SetFont(const FontSpec& wanted) {
+void QtControlPeer::SetFont(const FontRequest& wanted) {
   font_ = wanted;
   fontSet_ = true;
   ApplyFont();
@@ -469,7 +469,7 @@ void QtControlPeer::SetFont(const FontSpec& wanted) {
 
 void QtControlPeer::ApplyFont() {
   if (!widget_ || !fontSet_) return;
-  const FontSpec& wanted = font_;
+  const FontRequest& wanted = font_;
   QFont f(QString::fromUtf8(wanted.name.c_str()));
   f.setPixelSize(wanted.height < 0 ? -wanted.height : (wanted.height > 0 ? wanted.height : 11));
   f.setBold((wanted.style & fsBold) != 0);

@@ -35,7 +35,7 @@ class QtControlPeer final : public ControlPeer {
   void SetText(const std::string& text) override;
   void SetVisible(bool visible) override;
   void SetEnabled(bool enabled) override;
-  void SetFont(const FontSpec& font) override;
+  void SetFont(const FontRequest& font) override;
   void SetColor(TColor color) override;
   void SetSkinSection(const std::string& section) override;
   void SetWordWrap(bool wrap) override;
@@ -48,7 +48,7 @@ class QtControlPeer final : public ControlPeer {
   TSize TextExtent(const std::string& text, bool wrap, int width) override;
   void RepaintNow() override;
   TRect Frame() override;
-  void SetAccessibility(const AccessibleSpec& spec) override;
+  void SetAccessibility(const AccessibleInfo& info) override;
   void SetFocus() override;
   void SetFocusChain(const std::vector<ControlPeer*>& chain) override;
   void SetMinClientSize(const TSize& size) override;
@@ -67,7 +67,7 @@ class QtControlPeer final : public ControlPeer {
   QPointer<QWidget> widget_;
   bool visible_ = true;
   bool fontSet_ = false;
-  FontSpec font_;
+  FontRequest font_;
   TColor fontColor_ = clWindowText;
   TColor color_ = clDefault;
 

@@ -51,13 +51,13 @@ BYTE FontCache::FaceCharset(const std::wstring& face) {
   return found;
 }
 
-const ResolvedFont& FontCache::Get(const FontSpec& spec, int dpi) {
-  Key key{spec.name, spec.height, spec.style, dpi};
+const ResolvedFont& FontCache::Get(const FontRequest& font, int dpi) {
+  Key key{font.name, font.height, font.style, dpi};
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
 
   ResolvedFont r;
-  r.asked = Widen(spec.name);
+  r.asked = Widen(font.name);
   std::wstring wanted = r.asked.empty() ? std::wstring(kMalgun) : r.asked;
   BYTE charset = IsMalgun(wanted) ? kMissing : FaceCharset(wanted);
   if (charset != kMissing) {
@@ -76,9 +76,9 @@ const ResolvedFont& FontCache::Get(const FontSpec& spec, int dpi) {
   }
   r.charset = charset;
   r.font = CreateFontW(
-      ScaledHeight(spec.height, dpi), 0, 0, 0, (spec.style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
-      (spec.style & fsItalic) != 0, (spec.style & fsUnderline) != 0,
-      (spec.style & fsStrikeOut) != 0, r.charset, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+      ScaledHeight(font.height, dpi), 0, 0, 0, (font.style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
+      (font.style & fsItalic) != 0, (font.style & fsUnderline) != 0,
+      (font.style & fsStrikeOut) != 0, r.charset, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
       CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, r.face.c_str());
   return fonts_.emplace(key, std::move(r)).first->second;
 }

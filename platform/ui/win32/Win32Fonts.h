@@ -1,8 +1,8 @@
-// The GDI fonts behind the layer's FontSpec: one HFONT per distinct request, made with
+// The GDI fonts behind the layer's FontRequest: one HFONT per distinct request, made with
 // CreateFontW, and the face chosen for it. Only files in this folder include it.
 //
 //   FontCache fonts;
-//   const ResolvedFont& f = fonts.Get(FontSpec{"맑은 고딕", -12}, 96);
+//   const ResolvedFont& f = fonts.Get(FontRequest{"맑은 고딕", -12}, 96);
 //   SendMessageW(edit, WM_SETFONT, (WPARAM)f.font, TRUE);
 //
 // Faces: "맑은 고딕" (or "Malgun Gothic") is taken when the system has it, otherwise the first of
@@ -40,8 +40,8 @@ class FontCache {
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
 
-  // The font for spec at dpi (dots per inch); made on first use and kept until the cache goes.
-  const ResolvedFont& Get(const FontSpec& spec, int dpi);
+  // The font for font at dpi (dots per inch); made on first use and kept until the cache goes.
+  const ResolvedFont& Get(const FontRequest& font, int dpi);
 
  private:
   using Key = std::tuple<std::string, int, unsigned, int>;

@@ -259,9 +259,9 @@ void Win32ControlPeer::SetVisible(bool visible) {
     NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
-void Win32ControlPeer::SetAccessibility(const AccessibleSpec& spec) {
-  bool nameChanged = spec.name != access_.name;
-  access_ = spec;
+void Win32ControlPeer::SetAccessibility(const AccessibleInfo& info) {
+  bool nameChanged = info.name != access_.name;
+  access_ = info;
   if (window_ != nullptr && nameChanged)
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
@@ -305,7 +305,7 @@ void Win32ControlPeer::SetEnabled(bool enabled) {
   if (window_ != nullptr) EnableWindow(window_, enabled);
 }
 
-void Win32ControlPeer::SetFont(const FontSpec& font) {
+void Win32ControlPeer::SetFont(const FontRequest& font) {
   spec_ = font;
   fontSet_ = true;
   ApplyFont();

@@ -42,7 +42,7 @@ class Win32ControlPeer final : public ControlPeer {
   void SetText(const std::string& text) override;
   void SetVisible(bool visible) override;
   void SetEnabled(bool enabled) override;
-  void SetFont(const FontSpec& font) override;
+  void SetFont(const FontRequest& font) override;
   void SetColor(TColor color) override;
   void SetSkinSection(const std::string& section) override;
   void SetWordWrap(bool wrap) override;
@@ -55,7 +55,7 @@ class Win32ControlPeer final : public ControlPeer {
   TSize TextExtent(const std::string& text, bool wrap, int width) override;
   void RepaintNow() override;
   TRect Frame() override;
-  void SetAccessibility(const AccessibleSpec& spec) override;
+  void SetAccessibility(const AccessibleInfo& info) override;
   void SetFocus() override;
   void SetMinClientSize(const TSize& size) override;
   void SetIcon(const std::string& resource) override;
@@ -76,7 +76,7 @@ class Win32ControlPeer final : public ControlPeer {
   // The user's pointer is over the control / holds it pressed (buttons).
   bool Hot() const { return hot_; }
   bool Pressed() const { return pressed_; }
-  const AccessibleSpec& Accessibility() const { return access_; }
+  const AccessibleInfo& Accessibility() const { return access_; }
   // A form's control that had the focus when the form was last deactivated (or that SetFocus
   // named while it was inactive): the focus goes back there on activation.
   HWND LastFocus() const { return lastFocus_; }
@@ -108,7 +108,7 @@ class Win32ControlPeer final : public ControlPeer {
   bool enabled_ = true;
   bool boundsPending_ = false;  // bounds_ not yet applied: the form is hidden
   bool fontSet_ = false;
-  FontSpec spec_;
+  FontRequest spec_;
   const ResolvedFont* font_ = nullptr;
   HFONT windowFont_ = nullptr;   // what WM_SETFONT set last (our window class)
   HFONT appliedFont_ = nullptr;  // what ApplyFont sent last
@@ -124,7 +124,7 @@ class Win32ControlPeer final : public ControlPeer {
   bool applying_ = false;     // the peer itself is moving or sizing its window: report nothing
   HWND lastFocus_ = nullptr;  // a form's control that had the focus when it was deactivated
   bool tabStop_ = false;
-  AccessibleSpec access_;
+  AccessibleInfo access_;
   TSize minClient_;          // a form's smallest client size, layer pixels
   HICON bigIcon_ = nullptr;  // a form's icons from the program's resources
   HICON smallIcon_ = nullptr;

@@ -20,7 +20,7 @@ struct CountingPeer : kwui::ControlPeer {
   void SetText(const std::string&) override {}
   void SetVisible(bool) override {}
   void SetEnabled(bool) override {}
-  void SetFont(const kwui::FontSpec&) override {}
+  void SetFont(const kwui::FontRequest&) override {}
   void SetColor(TColor) override {}
   void SetSkinSection(const std::string&) override {}
   void SetWordWrap(bool) override {}

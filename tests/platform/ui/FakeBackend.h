@@ -20,13 +20,13 @@ struct FakePeer : kwui::ControlPeer {
   std::string text;
   bool visible = false;
   bool enabled = true;
-  kwui::FontSpec font;
+  kwui::FontRequest font;
   std::string skinSection;
   std::string glyph;
   bool tabStop = false;
   FakePeer* tabAfter = nullptr;
   int repaints = 0;
-  kwui::AccessibleSpec access;
+  kwui::AccessibleInfo access;
   int focusCalls = 0;
   std::vector<FakePeer*> focusChain;
   TSize minClient;
@@ -37,7 +37,7 @@ struct FakePeer : kwui::ControlPeer {
   void SetText(const std::string& t) override { text = t; }
   void SetVisible(bool v) override { visible = v; }
   void SetEnabled(bool e) override { enabled = e; }
-  void SetFont(const kwui::FontSpec& f) override { font = f; }
+  void SetFont(const kwui::FontRequest& f) override { font = f; }
   void SetColor(TColor) override {}
   void SetSkinSection(const std::string& s) override { skinSection = s; }
   void SetWordWrap(bool) override {}
@@ -58,7 +58,7 @@ struct FakePeer : kwui::ControlPeer {
   TRect Frame() override {
     return TRect{bounds.left, bounds.top, bounds.width + 10, bounds.height + 30};
   }
-  void SetAccessibility(const kwui::AccessibleSpec& spec) override { access = spec; }
+  void SetAccessibility(const kwui::AccessibleInfo& info) override { access = info; }
   void SetFocus() override { ++focusCalls; }
   void SetFocusChain(const std::vector<ControlPeer*>& chain) override {
     focusChain.clear();
