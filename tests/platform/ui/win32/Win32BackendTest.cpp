@@ -26,6 +26,7 @@
 #include "platform/ui/win32/Win32Inspect.h"
 #include "tests/platform/ui/win32/KoreanFaces.h"
 #include "tests/support/ScopedApplication.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -356,7 +357,8 @@ TEST(Win32Backend, TheFlatSkinIsDrawnInItsColours) {
   ASSERT_TRUE(kwui::CurrentBackend()->ApplySkin("MetroUI (internal)"));
   form.Show();
   Application->ProcessMessages();
-  std::string path = (std::filesystem::temp_directory_path() / "kwui-win32-skin-test.bmp").string();
+  const TempFolder folder;
+  const std::string path = folder / "skin.bmp";
   ASSERT_TRUE(win::GrabToBmp(&form, path));
   struct Row {
     const char* what;
@@ -376,8 +378,6 @@ TEST(Win32Backend, TheFlatSkinIsDrawnInItsColours) {
   Application->ProcessMessages();
   ASSERT_TRUE(win::GrabToBmp(&form, path));
   EXPECT_NE(BmpPixel(path, 50, 50), 0xFFFFFF);  // no skin: the system's face colour
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
 }
 
 TEST(Win32Backend, ScreenPumpingAndRepaintWork) {
