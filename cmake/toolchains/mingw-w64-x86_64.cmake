@@ -25,8 +25,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
-# CTest and gtest_discover_tests run the test programs through Wine.
+# CTest and gtest_discover_tests run the test programs through Wine, by way of scripts/wine-run,
+# which starts a program again when Wine failed before it ran.
 find_program(KW_WINE wine)
 if(KW_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${KW_WINE}")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run")
 endif()
