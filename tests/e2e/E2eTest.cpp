@@ -195,6 +195,13 @@ TEST(EndToEnd, ButtonsClickedInARealWindowWriteTheStore) {
   ::close(fds[0]);
   ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb reported no display";
   const std::string display = "DISPLAY=:" + number.substr(0, number.find('\n'));
+  // The server has said its number; the program starts once a client is taken as well.
+  bool serverTakesClients = false;
+  for (auto deadline = Clock::now() + 30s; !serverTakesClients && Clock::now() < deadline;) {
+    serverTakesClients = RunToEnd({*xdotool, "getdisplaygeometry"}, {display}).first == 0;
+    if (!serverTakesClients) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(serverTakesClients) << "Xvfb on " << display << " takes no clients";
 
   std::vector<std::string> env = {display,   "KWREG_HOME=" + home, "LANG=ko_KR.UTF-8",
                                   "LC_ALL=", "LC_MESSAGES=",       "QT_QPA_PLATFORM=xcb"};
