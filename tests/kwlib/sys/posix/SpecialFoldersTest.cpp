@@ -9,32 +9,14 @@
 #include "kwlib/sys/Folders.h"
 #include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/posix/TempHome.h"
 
 namespace {
 
 using kwtest::ScopedEnv;
 
-class SpecialFolderHome {
- public:
-  SpecialFolderHome()
-      : home_("HOME", folder_.Path()),
-        config_("XDG_CONFIG_HOME", std::nullopt),
-        data_("XDG_DATA_HOME", std::nullopt),
-        desktop_("XDG_DESKTOP_DIR", std::nullopt),
-        documents_("XDG_DOCUMENTS_DIR", std::nullopt),
-        pictures_("XDG_PICTURES_DIR", std::nullopt),
-        music_("XDG_MUSIC_DIR", std::nullopt),
-        videos_("XDG_VIDEOS_DIR", std::nullopt),
-        templates_("XDG_TEMPLATES_DIR", std::nullopt) {}
-  const std::string& Path() const { return folder_.Path(); }
-
- private:
-  TempFolder folder_;
-  ScopedEnv home_, config_, data_, desktop_, documents_, pictures_, music_, videos_, templates_;
-};
-
 TEST(GetSpecialFolderName, EveryPathEndsInExactlyOneSlash) {
-  SpecialFolderHome home;
+  TempHome home;
   const std::string h = home.Path();
   std::filesystem::create_directories(h + "/.config");
   WriteBytes(h + "/.config/user-dirs.dirs",
@@ -71,7 +53,7 @@ TEST(GetSpecialFolderName, EveryPathEndsInExactlyOneSlash) {
 }
 
 TEST(GetSpecialFolderName, TheRootKeepsItsOneSlashAndLongPathsDoNotFit) {
-  SpecialFolderHome home;
+  TempHome home;
   {
     ScopedEnv root("HOME", "/");
     EXPECT_EQ(GetSpecialFolderName(CSIDL_PROFILE), "/");

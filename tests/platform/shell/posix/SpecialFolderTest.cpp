@@ -11,6 +11,7 @@
 #include "platform/shell/posix/XdgUserDirs.h"
 #include "tests/support/Environment.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/posix/TempHome.h"
 
 namespace {
 
@@ -62,30 +63,6 @@ TEST(XdgUserDirs, UserDirsLinesGiveTheirFolders) {
   EXPECT_EQ(kwshell::ParseUserDirs("XDG_MUSIC_DIR=\"$HOME/m\"", "/"),
             (kwshell::UserDirs{{"MUSIC", "/m"}}));
 }
-
-// A temporary home with the XDG variables cleared, for the length of a test.
-class TempHome {
- public:
-  TempHome()
-      : home_("HOME", folder_.Path()),
-        config_("XDG_CONFIG_HOME", std::nullopt),
-        data_("XDG_DATA_HOME", std::nullopt),
-        desktop_("XDG_DESKTOP_DIR", std::nullopt),
-        documents_("XDG_DOCUMENTS_DIR", std::nullopt),
-        pictures_("XDG_PICTURES_DIR", std::nullopt),
-        music_("XDG_MUSIC_DIR", std::nullopt),
-        videos_("XDG_VIDEOS_DIR", std::nullopt),
-        templates_("XDG_TEMPLATES_DIR", std::nullopt) {}
-  const std::string& Path() const { return folder_.Path(); }
-  void UserDirsFile(const std::string& folder, const std::string& text) const {
-    std::filesystem::create_directories(folder);
-    WriteBytes(folder + "/user-dirs.dirs", text);
-  }
-
- private:
-  TempFolder folder_;
-  ScopedEnv home_, config_, data_, desktop_, documents_, pictures_, music_, videos_, templates_;
-};
 
 std::string PathOf(std::int32_t csidl) {
   TItemIdList list;
