@@ -1,11 +1,10 @@
-// Numbers, bytes and wide text: GetStrNum, GetStrToNum, BinToStr, StrToBin, MemPtr, ConvUniCode
-// and WideToStr.
+// Numbers, bytes and wide text: GetStrNum, GetStrToNum, MemPtr, ConvUniCode and WideToStr (the
+// letter-pair routines of Numbers.h are in LetterPairs.cpp).
 #include "kwlib/text/Numbers.h"
 
 #include <cstring>
 #include <memory>
 
-#include "kwlib/Kwhash.h"
 #include "platform/base/Ascii.h"
 #include "platform/text/ByteSearch.h"
 #include "platform/text/CodePage.h"
@@ -28,36 +27,6 @@ std::string GetStrToNum(const std::string& text) {
     if (IsDigit(text[i])) out += text[i];
   }
   return out;
-}
-
-std::string BinToStr(const char* data, int count) {
-  if (data == nullptr || count <= 0) return {};
-  const int base = buf_getseed();
-  std::string out(static_cast<std::size_t>(count) * 2, '\0');
-  for (int i = 0; i < count; ++i) {
-    const auto b = static_cast<unsigned char>(data[i]);
-    out[2 * static_cast<std::size_t>(i)] = static_cast<char>(base + (b >> 4));
-    out[2 * static_cast<std::size_t>(i) + 1] = static_cast<char>(base + (b & 0x0F));
-  }
-  return out;
-}
-
-void StrToBin(char* string, int& count) {
-  count = 0;
-  if (string == nullptr) return;
-  const int base = buf_getseed();
-  const char* read = string;
-  char* write = string;
-  // Only whole pairs: a lone last letter stops the walk before the terminator is read as its
-  // partner.
-  while (read[0] != '\0' && read[1] != '\0') {
-    const int first = static_cast<unsigned char>(read[0]) - base;
-    const int second = static_cast<unsigned char>(read[1]) - base;
-    *write++ = static_cast<char>(static_cast<unsigned char>((first * 16 + second) & 0xFF));
-    read += 2;
-    ++count;
-  }
-  *write = '\0';
 }
 
 char* MemPtr(const char* block, int blockLength, const char* pattern, int patternLength) {
