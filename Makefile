@@ -46,8 +46,12 @@ windows:
 	cmake --preset windows $(WINDOWS_CMAKE_FLAGS)
 	cmake --build --preset windows -j $(JOBS)
 
+# The consumer project (label subproject) builds the whole library once more; like the asan and
+# release test presets, the Windows run leaves it out (KW_WINDOWS_CTEST_ARGS= runs it too).
+KW_WINDOWS_CTEST_ARGS ?= -LE subproject
+
 test-windows: windows
-	JOBS=$(JOBS) scripts/wine-test $(WINDOWS_DIR)
+	JOBS=$(JOBS) scripts/wine-test $(WINDOWS_DIR) $(KW_WINDOWS_CTEST_ARGS)
 
 # Start-up of Quorvel.exe against the minimal Win32 window, both under Wine (bench/README.md):
 # builds the yardstick into build-windows/ and runs bench/app/compare_startup_wine.sh.
