@@ -3,6 +3,8 @@
 // in docs/registry-store.md says, for every kind of line, what the editor does and what this
 // reader does. Portable: no system calls here (conversions go through platform/text).
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -64,28 +66,53 @@ bool ParseHexNumber(std::string_view s, std::size_t maxDigits, std::uint32_t& ou
   return true;
 }
 
+// Bit 7 of each byte of the result is set where word holds the byte c; bytes above the first
+// such byte may be marked wrongly (the borrow), so only the lowest mark is exact.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+constexpr std::uint64_t BytesEqual(std::uint64_t word, char c) {
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return (x - kOnes) & ~x & kHigh;
+}
+
+// The place of the byte that the lowest mark of BytesEqual stands for (little-endian load).
+inline std::size_t FirstMarked(std::uint64_t marks) {
+  return static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+}
+
+// The eight bytes at p as one little-endian word.
+inline std::uint64_t LoadWord(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
 // True when s is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF)
 // and, when noZeroOrCr is set, holds neither a zero byte nor a CR. Runs of ASCII (without those
-// two) are passed eight bytes at a time.
+// two) are passed 32 and eight bytes at a time.
 template <bool noZeroOrCr>
 bool Utf8Scan(std::string_view s) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  // Bit 7 of each byte set where the byte is not plain ASCII (or is a zero byte or a CR).
+  auto marks = [](std::uint64_t word) {
+    if constexpr (noZeroOrCr) return word | BytesEqual(word, '\0') | BytesEqual(word, '\r');
+    return word;
+  };
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p < end) {
-    if (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      std::uint64_t marks = word;
-      if constexpr (noZeroOrCr) {
-        const std::uint64_t cr = word ^ (kOnes * '\r');
-        marks |= ((word - kOnes) & ~word) | ((cr - kOnes) & ~cr);
-      }
-      if ((marks & kHigh) == 0) {
-        p += 8;
+    if (end - p >= 32) {
+      const char* c = reinterpret_cast<const char*>(p);
+      if (((marks(LoadWord(c)) | marks(LoadWord(c + 8)) | marks(LoadWord(c + 16)) |
+            marks(LoadWord(c + 24))) &
+           kHigh) == 0) {
+        p += 32;
         continue;
       }
+    }
+    if (end - p >= 8 && (marks(LoadWord(reinterpret_cast<const char*>(p))) & kHigh) == 0) {
+      p += 8;
+      continue;
     }
     const unsigned char b = *p;
     if (b < 0x80) {
@@ -372,29 +399,28 @@ void NormalisedPath(std::string_view path, std::string& out) {
   }
 }
 
-// True when a quoted text of the store's own form begins at s[i] (its opening quote): escapes
-// only \\ \" \n \r. i is left after the closing quote. Eight bytes at a time while they hold
-// neither a quote nor a backslash.
+// True when a quoted text of the store's own form begins at s[i] (its opening quote) and ends
+// on its line: escapes only \\ \" \n \r, no LF before the closing quote. i is left after the
+// closing quote. Goes eight bytes at a time to the next quote, backslash or LF.
 bool ScanWrittenQuoted(std::string_view s, std::size_t& i) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   ++i;
   while (i < s.size()) {
     if (s.size() - i >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, s.data() + i, sizeof word);
-      const std::uint64_t quote = word ^ (kOnes * '"');
-      const std::uint64_t slash = word ^ (kOnes * '\\');
-      if (((((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) & kHigh) == 0) {
+      const std::uint64_t word = LoadWord(s.data() + i);
+      const std::uint64_t marks =
+          BytesEqual(word, '"') | BytesEqual(word, '\\') | BytesEqual(word, '\n');
+      if (marks == 0) {
         i += 8;
         continue;
       }
+      i += FirstMarked(marks);
     }
     const char c = s[i];
     if (c == '"') {
       ++i;
       return true;
     }
+    if (c == '\n') return false;
     if (c == '\\') {
       if (i + 1 >= s.size()) return false;
       const char e = s[i + 1];
@@ -412,7 +438,14 @@ bool ScanWrittenQuoted(std::string_view s, std::size_t& i) {
 int CompareFolded(std::string_view a, std::string_view b, std::string& foldedA,
                   std::string& foldedB) {
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  // Equal ASCII bytes fold alike: pass them eight at a time.
+  while (n - i >= 8) {
+    const std::uint64_t x = LoadWord(a.data() + i);
+    if (x != LoadWord(b.data() + i) || (x & kHigh) != 0) break;
+    i += 8;
+  }
+  for (; i < n; ++i) {
     const auto x = static_cast<unsigned char>(a[i]);
     const auto y = static_cast<unsigned char>(b[i]);
     if ((x | y) >= 0x80) {
@@ -427,34 +460,73 @@ int CompareFolded(std::string_view a, std::string_view b, std::string& foldedA,
   return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-// Whether a value line is a text or dword value exactly as Serialize writes it (kYes), another
-// kind of line (kNo), or a hex value, which is judged by reading and writing it (kHex). name is
-// its name as written (escaped; "" for @).
+// True when every byte of s is '0' to '9' or 'a' to 'f' (without a branch per byte: digits and
+// letters mix at random in the data).
+bool AreLowerHexDigits(std::string_view s) {
+  static constexpr auto kTable = [] {
+    std::array<bool, 256> table{};
+    for (char c : std::string_view("0123456789abcdef")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+  }();
+  bool all = true;
+  for (char c : s) all &= kTable[static_cast<unsigned char>(c)];
+  return all;
+}
+
+// The step of a key path as the store writes it: no control byte, DEL or backslash, and at
+// most kMaxKeyNameLength UTF-16 units (counted only when the step is not all ASCII).
+bool IsWrittenStep(std::string_view step) {
+  static constexpr auto kRefused = [] {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 0x20; ++b) table[b] = true;
+    table[0x7F] = true;
+    table[static_cast<unsigned char>('\\')] = true;
+    return table;
+  }();
+  bool refused = false;
+  unsigned high = 0;
+  for (char c : step) {
+    const auto b = static_cast<unsigned char>(c);
+    refused |= kRefused[b];
+    high |= b;
+  }
+  if (refused || step.empty()) return false;
+  const std::size_t units = high < 0x80 ? step.size() : textform::Utf16Length(step);
+  return units <= kMaxKeyNameLength;
+}
+
+// Whether the value line that begins at text[start] is a text or dword value exactly as
+// Serialize writes it, ended by an LF (kYes; end is then the place of that LF), another kind of
+// line (kNo), or a hex value, which is judged by reading and writing it (kHex). name is its name
+// as written (escaped; "" for @). The line's end is found by the judging itself: a line in the
+// form holds no LF before its end, so no search for it is needed first.
 enum class Written { kYes, kNo, kHex };
-Written JudgeValueLine(std::string_view line, std::string_view& name) {
-  std::size_t i = 0;
-  if (line.empty()) return Written::kNo;
-  if (line.front() == '@') {
+Written JudgeValueLine(std::string_view text, std::size_t start, std::string_view& name,
+                       std::size_t& end) {
+  std::size_t i = start;
+  if (i >= text.size()) return Written::kNo;
+  if (text[i] == '@') {
     name = std::string_view();
-    i = 1;
-  } else if (line.front() == '"') {
-    if (!ScanWrittenQuoted(line, i) || i == 2) return Written::kNo;  // "" is written @
-    name = line.substr(1, i - 2);
+    ++i;
+  } else if (text[i] == '"') {
+    if (!ScanWrittenQuoted(text, i) || i == start + 2) return Written::kNo;  // "" is written @
+    name = text.substr(start + 1, i - start - 2);
   } else {
     return Written::kNo;
   }
-  if (i >= line.size() || line[i] != '=') return Written::kNo;
-  std::string_view data = line.substr(i + 1);
-  if (!data.empty() && data.front() == '"') {
-    std::size_t j = 0;
-    return ScanWrittenQuoted(data, j) && j == data.size() ? Written::kYes : Written::kNo;
+  if (i >= text.size() || text[i] != '=') return Written::kNo;
+  ++i;
+  if (i < text.size() && text[i] == '"') {
+    if (!ScanWrittenQuoted(text, i) || i >= text.size() || text[i] != '\n') return Written::kNo;
+    end = i;
+    return Written::kYes;
   }
+  const std::string_view data = text.substr(i, 15);
   if (data.substr(0, 6) == "dword:") {
-    data.remove_prefix(6);
-    if (data.size() != 8) return Written::kNo;
-    for (char c : data) {
-      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return Written::kNo;
+    if (data.size() != 15 || data[14] != '\n' || !AreLowerHexDigits(data.substr(6, 8))) {
+      return Written::kNo;
     }
+    end = i + 14;
     return Written::kYes;
   }
   return data.substr(0, 3) == "hex" ? Written::kHex : Written::kNo;
@@ -887,13 +959,7 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
         ++parentDepth;
       }
       depth = parentDepth + 1;
-      if (depth > kMaxKeyDepth || step.empty() || textform::Utf16Length(step) > kMaxKeyNameLength) {
-        return false;
-      }
-      for (char c : step) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F || b == '\\') return false;
-      }
+      if (depth > kMaxKeyDepth || !IsWrittenStep(step)) return false;
       // After its previous sibling, in folded order.
       if (depth <= stepEnds.size()) {
         const std::size_t from = depth == 1 ? 0 : stepEnds[depth - 2] + 1;
@@ -917,16 +983,19 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
     // The values, then one blank line.
     names.clear();
     bool ended = false;
-    while (next()) {
-      if (line.empty()) {
-        if (!endsInLf(line)) return false;
+    while (pos < text.size()) {
+      if (text[pos] == '\n') {
+        line = text.substr(pos, 0);
+        ++pos;
         ended = true;
         break;
       }
       std::string_view name;
-      const Written judged = JudgeValueLine(line, name);
+      std::size_t lineEnd = 0;
+      const Written judged = JudgeValueLine(text, pos, name, lineEnd);
       if (judged == Written::kNo) return false;
       if (judged == Written::kHex) {
+        next();
         const std::size_t begin = offsetOf(line);
         Lines rest(text.substr(pos));
         ReadValueLine(line, line, rest, false, value);
@@ -941,8 +1010,8 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
           return false;
         }
         pos = begin + canonical.size();
-      } else if (!endsInLf(line)) {
-        return false;
+      } else {
+        pos = lineEnd + 1;
       }
       // A value given twice merges: not the store's form.
       for (std::string_view seen : names) {

@@ -156,6 +156,36 @@ void ExpectSameReads(const RegHive& all, const RegHive& lazy) {
   EXPECT_EQ(lazy.KeptPreamble(), all.KeptPreamble());
 }
 
+// Reads text both ways and expects the same outcome, the same lines kept and warned about, the
+// same encoding, the same reads and the same bytes written. True when the text was read.
+bool ExpectSameBothWays(const std::string& text) {
+  RegHive all;
+  RegHive lazy;
+  kwreg::RegParseError errorAll;
+  kwreg::RegParseError errorLazy;
+  kwreg::RegReadReport reportAll;
+  reportAll.readAll = true;
+  kwreg::RegReadReport reportLazy;
+  const bool okAll = RegHive::Parse(text, kRoot, all, errorAll, &reportAll);
+  EXPECT_EQ(RegHive::Parse(text, kRoot, lazy, errorLazy, &reportLazy), okAll);
+  if (!okAll) return false;
+  EXPECT_EQ(reportLazy.skipped.size(), reportAll.skipped.size());
+  for (std::size_t i = 0; i < reportAll.skipped.size() && i < reportLazy.skipped.size(); ++i) {
+    EXPECT_EQ(reportLazy.skipped[i].line, reportAll.skipped[i].line);
+    EXPECT_EQ(reportLazy.skipped[i].what, reportAll.skipped[i].what);
+  }
+  EXPECT_EQ(reportLazy.encoding, reportAll.encoding);
+
+  // A copy made before any key was walked through, and the hive itself, read in different
+  // orders: the copy by path, the hive by serializing first.
+  RegHive copy = lazy;
+  EXPECT_EQ(lazy.Serialize(kRoot), all.Serialize(kRoot));
+  ExpectSameReads(all, copy);
+  ExpectSameReads(all, lazy);
+  EXPECT_EQ(copy.Serialize("HKEY_LOCAL_MACHINE"), all.Serialize("HKEY_LOCAL_MACHINE"));
+  return true;
+}
+
 TEST(StoreFormTest, RandomStoresReadTheSameWithKeysLeftInTheText) {
   RandomStore random(20261225);
   int storeForm = 0;
@@ -167,45 +197,79 @@ TEST(StoreFormTest, RandomStoresReadTheSameWithKeysLeftInTheText) {
     if (spoiled) text = random.Spoil(text);
     SCOPED_TRACE(text);
 
-    RegHive all;
-    RegHive lazy;
-    kwreg::RegParseError errorAll;
-    kwreg::RegParseError errorLazy;
-    kwreg::RegReadReport reportAll;
-    reportAll.readAll = true;
-    kwreg::RegReadReport reportLazy;
-    const bool okAll = RegHive::Parse(text, kRoot, all, errorAll, &reportAll);
-    ASSERT_EQ(RegHive::Parse(text, kRoot, lazy, errorLazy, &reportLazy), okAll);
-    if (!okAll) continue;
-    ASSERT_EQ(reportLazy.skipped.size(), reportAll.skipped.size());
-    for (std::size_t i = 0; i < reportAll.skipped.size(); ++i) {
-      EXPECT_EQ(reportLazy.skipped[i].line, reportAll.skipped[i].line);
-      EXPECT_EQ(reportLazy.skipped[i].what, reportAll.skipped[i].what);
-    }
-    EXPECT_EQ(reportLazy.encoding, reportAll.encoding);
+    if (!ExpectSameBothWays(text)) continue;
     if (!spoiled) {
       ++storeForm;
       EXPECT_EQ(text, made.Serialize(kRoot));
     }
 
-    // A copy made before any key was walked through, and the hive itself, read in different
-    // orders: the copy by path, the hive by serializing first.
-    RegHive copy = lazy;
-    EXPECT_EQ(lazy.Serialize(kRoot), all.Serialize(kRoot));
-    ExpectSameReads(all, copy);
-    ExpectSameReads(all, lazy);
-    EXPECT_EQ(copy.Serialize("HKEY_LOCAL_MACHINE"), all.Serialize("HKEY_LOCAL_MACHINE"));
-
     // The same changes, made on a hive fresh from the text (nothing walked through yet).
+    kwreg::RegParseError error;
+    kwreg::RegReadReport reportAll;
+    reportAll.readAll = true;
     RegHive fresh;
-    ASSERT_TRUE(RegHive::Parse(text, kRoot, fresh, errorLazy));
+    ASSERT_TRUE(RegHive::Parse(text, kRoot, fresh, error));
     RegHive reference;
-    ASSERT_TRUE(RegHive::Parse(text, kRoot, reference, errorAll, &reportAll));
+    ASSERT_TRUE(RegHive::Parse(text, kRoot, reference, error, &reportAll));
     for (int c = 0; c < 4; ++c) random.Change(reference, fresh);
     EXPECT_EQ(fresh.Serialize(kRoot), reference.Serialize(kRoot));
     ExpectSameReads(reference, fresh);
   }
   EXPECT_GT(storeForm, 200);  // most rounds read the store's own form
+}
+
+// Lines at the edges of the index's word-at-a-time checks: the last line without its LF, dword
+// data one digit short or long or in upper case, escapes and line ends next to an eight-byte
+// boundary, long names that differ only in case or beyond ASCII, bytes a key name may not hold
+// past its first eight bytes, and the bound of a key name's length.
+TEST(StoreFormTest, LinesAtTheEdgesOfTheIndexReadAsLineByLine) {
+  const std::string head = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER]\n\n";
+  const std::string key = "[HKEY_CURRENT_USER\\Key]\n";  // its subkeys follow after "\n"
+  const std::string long255(255, 'n');
+  std::string hangul128;  // 128 characters, 384 bytes
+  for (int i = 0; i < 128; ++i) hangul128 += "\xEA\xB0\x80";
+  const std::vector<std::string> texts = {
+      head + key + "\"a\"=\"b\"\n\n",
+      head + key + "\"a\"=\"b\"",
+      head + key + "\"a\"=\"b\"\n",
+      head + key + "\"a\"=dword:0000000a",
+      head + key + "\"a\"=dword:0000000a\n",
+      head + key + "\"a\"=dword:0000000a\n\n",
+      head + key + "\"a\"=dword:0000000\n\n",
+      head + key + "\"a\"=dword:0000000ab\n\n",
+      head + key + "\"a\"=dword:0000000A\n\n",
+      head + key + "\"a\"=dword:\n\n",
+      head + key + "\"a\"=dword:0000 00a\n\n",
+      head + key + "\"abcdefg\\\\\"=\"1234567\\\"x\"\n\n",
+      head + key + "\"abcdefgh\\\"\"=\"12345678\\n\\r\"\n\n",
+      head + key + "\"abcdefgh\\t\"=\"1\"\n\n",
+      head + key + "\"abcdefghijklmno\"=\"1234567890abcdef\n\"\n\n",
+      head + key + "\"abcdefghijklmno\"=\"1234567890abcdef\\\n\n",
+      head + key + "\"abcdefghijklmno\"=\"1234567\"x\n\n",
+      head + key + "\"abcdefghijklmno\"=\"1234567\"x\n",
+      head + key + "\"a\"=dword:0000000ax\n",
+      head + key + "\"LongValueName\"=\"1\"\n\"longvaluename\"=\"2\"\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\ApplicationNameA]\n\n" +
+          "[HKEY_CURRENT_USER\\Key\\applicationnameb]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\ApplicationNameB]\n\n" +
+          "[HKEY_CURRENT_USER\\Key\\applicationnamea]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\ApplicationName]\n\n" +
+          "[HKEY_CURRENT_USER\\Key\\applicationname]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\Application\xC3\x80]\n\n" +
+          "[HKEY_CURRENT_USER\\Key\\Application\xC3\xA1]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\Application\xC3\xA0]\n\n" +
+          "[HKEY_CURRENT_USER\\Key\\Application\xC3\x80]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\Applicat\x01on]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\Applicat\x7Fon]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\" + long255 + "]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\" + long255 + "n]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\" + hangul128 + "]\n\n",
+      head + key + "\n[HKEY_CURRENT_USER\\Key\\" + hangul128 + hangul128 + "]\n\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(ExpectSameBothWays(text));
+  }
 }
 
 TEST(StoreFormTest, TheTextAsPiecesPointsAtTheSectionsThatStandAsTheyWereRead) {
