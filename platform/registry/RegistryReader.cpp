@@ -4,14 +4,18 @@
 // reader does. Portable: no system calls here (conversions go through platform/text).
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -882,35 +886,41 @@ bool RegHive::Parse(std::string_view text, const std::shared_ptr<const std::stri
   return true;
 }
 
-// A file wholly in the store's own form (what Serialize writes: the header, a blank line, then
-// for every key, depth first and each level in folded order, its key line with the whole path
-// in the case the key was created with, its values as Serialize writes them, one blank line; the
-// root key first) reads to exactly what the line-by-line reader above makes of it: every key's
-// section stands for it, and nothing is kept or warned about. Such a file is only indexed here,
-// in one pass that checks every line without making any key; the subkeys of a key are read
-// from their sections when the key is first walked through (Expand). Any line that is not in
-// that form sends the file to the line-by-line reader.
-bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const std::string>& owner,
-                             std::string_view rootName, RegHive& out) {
-  const std::size_t headerEnd = textform::kHeader.size() + 2;
-  if (text.size() >= 0xFFFFFFFFu || text.substr(0, textform::kHeader.size()) != textform::kHeader ||
-      text.substr(textform::kHeader.size(), 3) != "\n\n[") {
-    return false;
-  }
-  if (!Utf8Scan<true>(text)) return false;  // valid UTF-8 without zero bytes or CR
-  auto sections = std::make_shared<Sections>();
-  std::vector<Sections::Entry>& entries = sections->entries;
-  entries.reserve(text.size() / 64 + 1);
-  std::vector<std::uint32_t> open;      // the sections of the previous key and its parents
-  std::vector<std::size_t> stepEnds;    // where each step of the previous key's path ends
-  std::string_view previousPath;        // the previous key's path after the root
+namespace {
+
+// What the key line of the previous section tells about the next one: the previous key's path
+// after the root and its backslash ("" for the root key), and where each of its steps ends.
+struct PreviousKey {
+  std::string_view path;
+  std::vector<std::size_t> stepEnds;
+};
+
+// The sections one scan found, in file order, with each key's depth (the root key's is 0).
+struct SectionScan {
+  std::vector<RegSectionEntry> entries;
+  std::vector<std::uint16_t> depths;
+};
+
+// Checks the sections of text that begin at from (a key line) and end exactly at to (after the
+// blank line of the last one), as ParseStoreForm describes them, and notes each in out. Nothing
+// at or after to is looked at. first: from is the first key line of the file (the root key's);
+// else previous is the key before from. False when any line is not in the store's form.
+bool ScanSections(std::string_view whole, std::size_t from, std::size_t to,
+                  std::string_view rootName, bool first, PreviousKey previous, SectionScan& out) {
+  const std::string_view text = whole.substr(0, to);
+  if (!Utf8Scan<true>(text.substr(from))) return false;  // valid UTF-8 without zero bytes or CR
+  std::vector<RegSectionEntry>& entries = out.entries;
+  entries.reserve((to - from) / 64 + 1);
+  out.depths.reserve(entries.capacity());
+  std::vector<std::size_t>& stepEnds = previous.stepEnds;  // of the previous key's path
+  std::string_view& previousPath = previous.path;
   std::vector<std::string_view> names;  // the value names of the section being read (escaped)
   std::string foldedA;
   std::string foldedB;
   std::string canonical;
   ValueLine value;
   // Lines end at LF only: the text holds no CR.
-  std::size_t pos = headerEnd;
+  std::size_t pos = from;
   std::string_view line;
   auto next = [&] {
     if (pos >= text.size()) return false;
@@ -936,10 +946,10 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
       return false;
     }
     std::string_view path = line.substr(1 + rootName.size(), line.size() - 2 - rootName.size());
-    Sections::Entry entry;
+    RegSectionEntry entry;
     entry.begin = offsetOf(line);
     std::size_t depth = 0;
-    if (entries.empty()) {
+    if (first && entries.empty()) {
       if (!path.empty()) return false;  // the root key comes first
     } else {
       if (path.empty() || path.front() != '\\') return false;
@@ -962,17 +972,12 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
       if (depth > kMaxKeyDepth || !IsWrittenStep(step)) return false;
       // After its previous sibling, in folded order.
       if (depth <= stepEnds.size()) {
-        const std::size_t from = depth == 1 ? 0 : stepEnds[depth - 2] + 1;
-        if (CompareFolded(previousPath.substr(from, stepEnds[depth - 1] - from), step, foldedA,
+        const std::size_t start = depth == 1 ? 0 : stepEnds[depth - 2] + 1;
+        if (CompareFolded(previousPath.substr(start, stepEnds[depth - 1] - start), step, foldedA,
                           foldedB) >= 0) {
           return false;
         }
       }
-      while (open.size() > depth) {
-        entries[open.back()].subtreeEnd = static_cast<std::uint32_t>(entries.size());
-        open.pop_back();
-      }
-      ++entries[open.back()].children;
       stepEnds.resize(depth - 1);
       stepEnds.push_back(path.size());
       previousPath = path;
@@ -1023,12 +1028,146 @@ bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const 
     }
     if (!ended) return false;
     entry.end = offsetOf(line) + 1;
-    open.push_back(static_cast<std::uint32_t>(entries.size()));
     entries.push_back(entry);
+    out.depths.push_back(static_cast<std::uint16_t>(depth));
   }
-  if (entries.empty()) return false;
-  for (std::uint32_t place : open)
-    entries[place].subtreeEnd = static_cast<std::uint32_t>(entries.size());
+  return !entries.empty() && pos == to;
+}
+
+// The key before the section that begins at from (a key line after a blank line, past the
+// header), read from its key line, as ScanSections goes on from it. The lines of a section in
+// the store's form are not empty, so that key line follows the blank line before the one at
+// from - 1. False when it is not a key line of a key below the root name (the scan of the part
+// that holds it fails then too).
+bool KeyBefore(std::string_view text, std::size_t from, std::string_view rootName,
+               PreviousKey& previous) {
+  std::size_t begin = from - 2;  // the LF that ends the previous section's last line
+  while (begin > 0 && !(text[begin - 1] == '\n' && text[begin] == '\n')) --begin;
+  ++begin;
+  const std::size_t lf = text.find('\n', begin);
+  if (lf == std::string_view::npos || lf >= from) return false;
+  std::string_view line = text.substr(begin, lf - begin);
+  if (line.size() < rootName.size() + 2 || line.front() != '[' || line.back() != ']' ||
+      line.substr(1, rootName.size()) != rootName) {
+    return false;
+  }
+  std::string_view path = line.substr(1 + rootName.size(), line.size() - 2 - rootName.size());
+  previous.stepEnds.clear();
+  if (!path.empty()) {
+    if (path.front() != '\\') return false;
+    path.remove_prefix(1);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (path[i] == '\\') previous.stepEnds.push_back(i);
+    }
+    previous.stepEnds.push_back(path.size());
+  }
+  previous.path = path;
+  return true;
+}
+
+// A text is checked in parts of at least this size, each by a thread of its own, at most
+// kMostParts of them.
+std::atomic<std::size_t> partSize{std::size_t{2} << 20};
+constexpr std::size_t kMostParts = 8;
+
+// Where the parts of the sections in [from, text.size()) begin: from, then the key lines that
+// follow a blank line nearest after even shares of the text. At most parts places.
+std::vector<std::size_t> PartStarts(std::string_view text, std::size_t from, std::size_t parts) {
+  std::vector<std::size_t> starts{from};
+  const std::size_t share = (text.size() - from) / parts;
+  for (std::size_t i = 1; i < parts; ++i) {
+    const std::size_t at = text.find("\n\n[", std::max(from + i * share, starts.back() + 1));
+    if (at == std::string_view::npos) break;
+    starts.push_back(at + 2);
+  }
+  return starts;
+}
+
+}  // namespace
+
+std::size_t SetStoreFormPartSize(std::size_t bytes) { return partSize.exchange(bytes); }
+
+// A file wholly in the store's own form (what Serialize writes: the header, a blank line, then
+// for every key, depth first and each level in folded order, its key line with the whole path
+// in the case the key was created with, its values as Serialize writes them, one blank line; the
+// root key first) reads to exactly what the line-by-line reader above makes of it: every key's
+// section stands for it, and nothing is kept or warned about. Such a file is only indexed here,
+// in one pass that checks every line without making any key; the subkeys of a key are read
+// from their sections when the key is first walked through (Expand). Any line that is not in
+// that form sends the file to the line-by-line reader.
+//
+// A large text is checked in parts, side by side: each part begins at a key line after a blank
+// line (in the store's form a blank line only ends a section, and a quoted text holds no LF), and
+// goes on from the key line before it as the one pass would. The whole is in the form exactly
+// when every part is and each ends where the next begins; how the keys nest is then found in one
+// short pass over the sections.
+bool RegHive::ParseStoreForm(std::string_view text, const std::shared_ptr<const std::string>& owner,
+                             std::string_view rootName, RegHive& out) {
+  const std::size_t headerEnd = textform::kHeader.size() + 2;
+  if (text.size() >= 0xFFFFFFFFu || text.substr(0, textform::kHeader.size()) != textform::kHeader ||
+      text.substr(textform::kHeader.size(), 3) != "\n\n[") {
+    return false;
+  }
+  const std::size_t parts = std::clamp<std::size_t>(
+      (text.size() - headerEnd) / std::max<std::size_t>(1, partSize.load()), 1, kMostParts);
+  const std::vector<std::size_t> starts = PartStarts(text, headerEnd, parts);
+  std::vector<SectionScan> scans(starts.size());
+  std::vector<char> passed(starts.size(), 0);
+  std::vector<std::exception_ptr> raised(starts.size());
+  auto scan = [&](std::size_t part) {
+    try {
+      const std::size_t to = part + 1 < starts.size() ? starts[part + 1] : text.size();
+      PreviousKey previous;
+      passed[part] =
+          (part == 0 || KeyBefore(text, starts[part], rootName, previous)) &&
+          ScanSections(text, starts[part], to, rootName, part == 0, previous, scans[part]);
+    } catch (...) {
+      raised[part] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    helpers.reserve(starts.size() - 1);
+    for (std::size_t part = 1; part < starts.size(); ++part) {
+      try {
+        helpers.emplace_back(scan, part);
+      } catch (const std::system_error&) {
+        scan(part);  // no thread to be had: this one checks the part
+      }
+    }
+    scan(0);
+  }
+  for (const std::exception_ptr& e : raised) {
+    if (e) std::rethrow_exception(e);
+  }
+  if (std::find(passed.begin(), passed.end(), 0) != passed.end()) return false;
+
+  auto sections = std::make_shared<Sections>();
+  std::vector<Sections::Entry>& entries = sections->entries;
+  if (scans.size() == 1) {
+    entries = std::move(scans.front().entries);
+  } else {
+    std::size_t count = 0;
+    for (const SectionScan& part : scans) count += part.entries.size();
+    entries.reserve(count);
+    for (const SectionScan& part : scans) {
+      entries.insert(entries.end(), part.entries.begin(), part.entries.end());
+    }
+  }
+  // How the keys nest: the sections of the previous key and its parents are open.
+  std::vector<std::uint32_t> open;
+  std::size_t place = 0;
+  for (const SectionScan& part : scans) {
+    for (const std::uint16_t depth : part.depths) {
+      while (open.size() > depth) {
+        entries[open.back()].subtreeEnd = static_cast<std::uint32_t>(place);
+        open.pop_back();
+      }
+      if (!open.empty()) ++entries[open.back()].children;
+      open.push_back(static_cast<std::uint32_t>(place++));
+    }
+  }
+  for (std::uint32_t p : open) entries[p].subtreeEnd = static_cast<std::uint32_t>(entries.size());
 
   out = RegHive();
   const bool whole =

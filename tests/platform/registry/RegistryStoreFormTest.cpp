@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry/RegistryHive.h"
+#include "platform/registry/RegistrySections.h"
 #include "platform/registry/RegistryStore.h"
 
 namespace {
@@ -82,13 +83,26 @@ class RandomStore {
 
   // The text changed at one line so that it is no longer (or may no longer be) in the store's
   // form: a comment, a blank line, a bad line, a key given twice, a CR, a zero byte, a byte that
-  // is not UTF-8, a case changed.
+  // is not UTF-8, a case changed; or at one key's section: the section given twice, or swapped
+  // with the next one (a key out of order, or before its parent).
   std::string Spoil(std::string text) {
     std::vector<std::size_t> starts;
+    std::vector<std::size_t> sections;  // where each key line after a blank line begins
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
       if (text[i] == '\n') starts.push_back(i + 1);
+      if (i > 0 && text[i - 1] == '\n' && text[i] == '\n' && text[i + 1] == '[') {
+        sections.push_back(i + 1);
+      }
     }
     if (starts.empty()) return text;
+    sections.push_back(text.size());
+    if (sections.size() > 2 && Below(4) == 0) {
+      const std::size_t i = Below(sections.size() - 2);
+      const std::string one = text.substr(sections[i], sections[i + 1] - sections[i]);
+      const std::string two = text.substr(sections[i + 1], sections[i + 2] - sections[i + 1]);
+      if (Below(2) == 0) return text.insert(sections[i + 1], one);
+      return text.replace(sections[i], one.size() + two.size(), two + one);
+    }
     const std::size_t at = starts[Below(starts.size())];
     static const std::vector<std::string> lines = {"; a comment\n",
                                                    "\n",
@@ -186,8 +200,10 @@ bool ExpectSameBothWays(const std::string& text) {
   return true;
 }
 
-TEST(StoreFormTest, RandomStoresReadTheSameWithKeysLeftInTheText) {
-  RandomStore random(20261225);
+// Random stores, a third of them spoiled at a line, read both ways; changed alike, both hives
+// write the same bytes. Gives how many rounds were in the store's own form.
+int RandomRounds(unsigned seed) {
+  RandomStore random(seed);
   int storeForm = 0;
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -208,14 +224,31 @@ TEST(StoreFormTest, RandomStoresReadTheSameWithKeysLeftInTheText) {
     kwreg::RegReadReport reportAll;
     reportAll.readAll = true;
     RegHive fresh;
-    ASSERT_TRUE(RegHive::Parse(text, kRoot, fresh, error));
+    EXPECT_TRUE(RegHive::Parse(text, kRoot, fresh, error));
     RegHive reference;
-    ASSERT_TRUE(RegHive::Parse(text, kRoot, reference, error, &reportAll));
+    EXPECT_TRUE(RegHive::Parse(text, kRoot, reference, error, &reportAll));
     for (int c = 0; c < 4; ++c) random.Change(reference, fresh);
     EXPECT_EQ(fresh.Serialize(kRoot), reference.Serialize(kRoot));
     ExpectSameReads(reference, fresh);
   }
-  EXPECT_GT(storeForm, 200);  // most rounds read the store's own form
+  return storeForm;
+}
+
+TEST(StoreFormTest, RandomStoresReadTheSameWithKeysLeftInTheText) {
+  EXPECT_GT(RandomRounds(20261225), 200);  // most rounds read the store's own form
+}
+
+// The same with every text checked in parts side by side, as a large store is: a part begins at
+// a key line after a blank line and goes on from the key line before it, so a spoiled line at
+// either side of a part's start, a key out of order across it, or a blank line doubled there
+// must read as the one pass reads it.
+TEST(StoreFormTest, RandomStoresCheckedInPartsReadTheSame) {
+  for (std::size_t size : {1, 40, 300}) {
+    SCOPED_TRACE("parts of " + std::to_string(size) + " bytes");
+    const std::size_t before = kwreg::SetStoreFormPartSize(size);
+    EXPECT_GT(RandomRounds(20261226 + static_cast<unsigned>(size)), 200);
+    kwreg::SetStoreFormPartSize(before);
+  }
 }
 
 // Lines at the edges of the index's word-at-a-time checks: the last line without its LF, dword
